@@ -1,0 +1,39 @@
+#pragma once
+// Names of component types, and the one-time registration of a type's bound operations.
+
+#include <string>
+#include <typeinfo>
+
+#include "platform/engine/BindingTable.h"
+
+namespace kerbside {
+
+struct ComponentType {
+  std::string name;  // the class name without namespaces: "GameControllerScript"
+};
+
+struct ComponentTypes {
+  // The readable class name of a C++ type ("kerbside::Foo" reads "Foo").
+  static std::string NameOf(const std::type_info& info);
+
+  // The record of T, registering its bound operations the first time it is asked for.
+  template <class T>
+  static const ComponentType& Of() {
+    static const ComponentType type = Register<T>();
+    return type;
+  }
+
+ private:
+  template <class T>
+  static ComponentType Register() {
+    ComponentType type{NameOf(typeid(T))};
+    BindingTable::MarkType(type.name);
+    if constexpr (requires(Bindings& b) { T::Bind(b); }) {
+      Bindings bindings(type.name);
+      T::Bind(bindings);
+    }
+    return type;
+  }
+};
+
+}  // namespace kerbside
