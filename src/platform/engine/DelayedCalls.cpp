@@ -22,6 +22,7 @@ void DelayedCalls::Schedule(Behaviour& owner, std::string name, double due, floa
   call.fn = std::move(fn);
   call.repeatRate = repeatRate;
   call.live = true;
+  call.ownerIndex = static_cast<uint32_t>(owner.invokeSlots_.size());
   owner.invokeSlots_.push_back(slot);
   Push(due, slot);
 }
@@ -35,7 +36,10 @@ void DelayedCalls::Release(uint32_t slot) {
   Call& call = calls_[slot];
   if (!call.live) return;
   auto& slots = call.owner->invokeSlots_;
-  slots.erase(std::find(slots.begin(), slots.end(), slot));
+  uint32_t moved = slots.back();
+  slots[call.ownerIndex] = moved;
+  calls_[moved].ownerIndex = call.ownerIndex;
+  slots.pop_back();
   call.live = false;
   call.owner = nullptr;
   call.fn = nullptr;

@@ -28,6 +28,7 @@ class DelayedCalls {
     std::string name;
     std::function<void()> fn;
     float repeatRate = -1.0f;
+    uint32_t ownerIndex = 0;  // position in the owner's list, for O(1) removal
     uint32_t generation = 0;
     bool live = false;
   };

@@ -494,6 +494,8 @@ void Engine::LoadNow(const BuildSettings::Entry& entry, LoadSceneMode mode) {
     created.swap(built_);
     Awaken(created);
   }
+  auto listeners = sceneLoadedListeners_;
+  for (auto& listener : listeners) listener(*scene, mode);
 }
 
 }  // namespace kerbside

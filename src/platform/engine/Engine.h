@@ -102,6 +102,9 @@ class Engine {
   std::shared_ptr<AsyncOperation> QueueLoad(const BuildSettings::Entry* entry, std::string_view what,
                                             LoadSceneMode mode, bool async);
   void QueueUnload(int buildIndex);
+  void AddSceneLoadedListener(SceneManager::SceneLoadedListener listener) {
+    sceneLoadedListeners_.push_back(std::move(listener));
+  }
 
  private:
   struct PendingLoad {
@@ -158,6 +161,7 @@ class Engine {
   std::vector<PendingDestroy> pendingDestroys_;
   std::vector<PendingLoad> pendingLoads_;
   std::vector<int> pendingUnloads_;
+  std::vector<SceneManager::SceneLoadedListener> sceneLoadedListeners_;
 
   double fixedAccumulator_ = 0.0;
   bool quitRequested_ = false;

@@ -36,6 +36,10 @@ std::vector<Scene*> SceneManager::OpenScenes() { return Engine::Current().OpenSc
 
 int SceneManager::sceneCount() { return static_cast<int>(OpenScenes().size()); }
 
+void SceneManager::AddSceneLoadedListener(SceneLoadedListener listener) {
+  Engine::Current().AddSceneLoadedListener(std::move(listener));
+}
+
 Scene* SceneManager::GetSceneByBuildIndex(int buildIndex) {
   for (Scene* s : OpenScenes()) {
     if (s->buildIndex() == buildIndex) return s;

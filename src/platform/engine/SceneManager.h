@@ -4,6 +4,7 @@
 // the scene beside the others. Loads take effect at the end of the frame; asynchronous
 // loads one frame later.
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,10 @@ class SceneManager {
   static std::vector<Scene*> OpenScenes();
   static int sceneCount();
   static Scene* GetSceneByBuildIndex(int buildIndex);
+
+  // Called after each scene has been built and awakened.
+  using SceneLoadedListener = std::function<void(Scene&, LoadSceneMode)>;
+  static void AddSceneLoadedListener(SceneLoadedListener listener);
 };
 
 }  // namespace kerbside
