@@ -11,6 +11,7 @@
 #include "platform/engine/BoundValue.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
 
 namespace kerbside {
