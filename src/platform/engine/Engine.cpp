@@ -46,6 +46,13 @@ bool Engine::HasCurrent() { return current_ != nullptr; }
 
 // ---------------------------------------------------------------- the frame
 
+template <class F>
+void Engine::ForEachSystem(F&& call) {
+  // By index: a system may be added on first use from inside another system's call
+  // (a trigger event during the physics step starting the first tween).
+  for (size_t i = 0; i < systems_.size(); ++i) call(*systems_[i]);
+}
+
 void Engine::Step(float dt) {
   ++Time::frameCount;
   Time::unscaledDeltaTime = dt;
@@ -54,7 +61,7 @@ void Engine::Step(float dt) {
   Time::deltaTime = gameDt;
   Time::time += gameDt;
 
-  for (auto& s : systems_) s->BeginFrame();
+  ForEachSystem([](EngineSystem& s) { s.BeginFrame(); });
   RunStarts();
 
   fixedAccumulator_ += gameDt;
@@ -65,7 +72,7 @@ void Engine::Step(float dt) {
     Time::inFixedTimeStep = true;
     Time::deltaTime = Time::fixedDeltaTime;
     RunHook(0);
-    for (auto& s : systems_) s->FixedStep(Time::fixedDeltaTime);
+    ForEachSystem([](EngineSystem& s) { s.FixedStep(Time::fixedDeltaTime); });
     Time::inFixedTimeStep = false;
     Time::deltaTime = gameDt;
   }
@@ -75,14 +82,14 @@ void Engine::Step(float dt) {
   delayedCalls_.Tick(Time::time);
   routines_.Tick();
   RunHook(2);
-  for (auto& s : systems_) s->AfterLateUpdate();
+  ForEachSystem([](EngineSystem& s) { s.AfterLateUpdate(); });
 
   ProcessDestroys(false);
   ProcessLoads();
   Compact();
 
-  for (auto& s : systems_) s->EndOfFrame();
-  for (auto& s : systems_) s->Render();
+  ForEachSystem([](EngineSystem& s) { s.EndOfFrame(); });
+  ForEachSystem([](EngineSystem& s) { s.Render(); });
 }
 
 void Engine::RunStarts() {

@@ -118,6 +118,8 @@ class Engine {
     double due;
   };
 
+  template <class F>
+  void ForEachSystem(F&& call);
   void RunStarts();
   void RunHook(int hook);
   void Awaken(const std::vector<GameObject*>& created);

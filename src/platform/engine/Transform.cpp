@@ -13,6 +13,7 @@ void Transform::MarkDirty() {
   // Walk the subtree: every descendant's world pose moved with this one.
   dirty_ = true;
   ++changeVersion_;
+  ++anyChangeVersion_;
   for (Transform* child : children_) child->MarkDirty();
 }
 

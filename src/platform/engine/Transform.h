@@ -73,6 +73,9 @@ class Transform : public Component {
 
   // Grows whenever the world pose of this transform changes (its own or an ancestor's move).
   uint64_t changeVersion() const { return changeVersion_; }
+  // Grows whenever any transform's world pose changes; lets a cache of poses skip a scan
+  // when nothing has moved.
+  static uint64_t anyChangeVersion() { return anyChangeVersion_; }
 
   nlohmann::json Inspect() const override;
 
@@ -94,6 +97,7 @@ class Transform : public Component {
   mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable Vector3 worldScale_{1.0f};
   uint64_t changeVersion_ = 0;
+  static inline uint64_t anyChangeVersion_ = 0;
 };
 
 }  // namespace kerbside
