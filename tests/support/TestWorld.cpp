@@ -2,13 +2,30 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <stdlib.h>
 
 #include "platform/engine/Config.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Paths.h"
 
 namespace kerbside {
 
-TestWorld::TestWorld(uint64_t seed) : engine_(EngineOptions{seed, 0.02f}) {
+namespace {
+
+std::filesystem::path MakeDataDir() {
+  char pattern[] = "/tmp/kerbside-test-XXXXXX";
+  return mkdtemp(pattern);
+}
+
+}  // namespace
+
+TestWorld::TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
+}
+
+TestWorld::TestWorld(uint64_t seed) : folder_{MakeDataDir()}, engine_(EngineOptions{seed, 0.02f}) {
+  Paths::SetUserDataDir(dataDir_);
   // Quiet by default; KERBSIDE_TEST_LOG=1 echoes the log to stderr.
   const char* echo = std::getenv("KERBSIDE_TEST_LOG");
   Debug::SetSink(echo && *echo == '1' ? stderr : nullptr);

@@ -2,6 +2,7 @@
 // The test world: an engine with a memory settings store, a fake device, a fixed frame
 // time of 1/90 s and a seed, with helpers to build small scenes, run frames and read the log.
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ class TestWorld {
   ~TestWorld();
 
   Engine& engine() { return engine_; }
+  // A fresh data folder for this world (profile files, analytics events), removed afterwards.
+  const std::filesystem::path& dataDir() const { return dataDir_; }
   SettingsStore& store() { return *store_; }
   FakeDevice& device() { return *device_; }
 
@@ -43,6 +46,13 @@ class TestWorld {
   void ClearLog();
 
  private:
+  // Removed after the engine has shut down (declared first, so destroyed last).
+  struct TempFolder {
+    std::filesystem::path path;
+    ~TempFolder();
+  };
+  TempFolder folder_;
+  const std::filesystem::path& dataDir_ = folder_.path;
   Engine engine_;
   SettingsStore* store_;
   FakeDevice* device_;

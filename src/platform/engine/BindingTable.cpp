@@ -5,7 +5,8 @@
 namespace kerbside {
 namespace {
 
-using OperationMap = std::map<std::string, BoundOperation, std::less<>>;
+// Operations by name; one name may have overloads that differ in their number of arguments.
+using OperationMap = std::map<std::string, std::vector<BoundOperation>, std::less<>>;
 
 std::map<std::string, OperationMap, std::less<>>& Table() {
   static std::map<std::string, OperationMap, std::less<>> table;
@@ -27,8 +28,14 @@ std::string BoundValueText(const BoundValue& v) {
 void Bindings::Insert(BoundOperation op) { BindingTable::Insert(typeName_, std::move(op)); }
 
 void BindingTable::Insert(const std::string& typeName, BoundOperation op) {
-  std::string name = op.name;
-  Table()[typeName].insert_or_assign(std::move(name), std::move(op));
+  auto& overloads = Table()[typeName][op.name];
+  for (BoundOperation& existing : overloads) {
+    if (existing.argumentKinds.size() == op.argumentKinds.size()) {
+      existing = std::move(op);  // a derived type's Bind replaces the base's operation
+      return;
+    }
+  }
+  overloads.push_back(std::move(op));
 }
 
 void BindingTable::MarkType(const std::string& typeName) { Table()[typeName]; }
@@ -37,11 +44,23 @@ const BoundOperation* BindingTable::Find(std::string_view typeName, std::string_
   auto type = Table().find(typeName);
   if (type == Table().end()) return nullptr;
   auto it = type->second.find(op);
-  return it == type->second.end() ? nullptr : &it->second;
+  return it == type->second.end() || it->second.empty() ? nullptr : &it->second.front();
+}
+
+const BoundOperation* BindingTable::Find(std::string_view typeName, std::string_view op, size_t argumentCount) {
+  auto type = Table().find(typeName);
+  if (type == Table().end()) return nullptr;
+  auto it = type->second.find(op);
+  if (it == type->second.end()) return nullptr;
+  for (const BoundOperation& bound : it->second) {
+    if (bound.argumentKinds.size() == argumentCount) return &bound;
+  }
+  return nullptr;
 }
 
 std::optional<std::string> BindingTable::Call(Component& target, std::string_view op, std::span<const BoundValue> args) {
-  const BoundOperation* bound = Find(target.TypeName(), op);
+  const BoundOperation* bound = Find(target.TypeName(), op, args.size());
+  if (!bound) bound = Find(target.TypeName(), op);  // reports the argument count it expected
   if (!bound) return "unknown operation " + target.TypeName() + "." + std::string(op);
   return bound->invoke(target, args);
 }

@@ -37,6 +37,7 @@ class Bindings {
  public:
   explicit Bindings(std::string typeName) : typeName_(std::move(typeName)) {}
 
+  // Operations of one name may be added once per number of arguments (overloads).
   template <class C, class R, class... A>
   void Add(std::string op, R (C::*fn)(A...)) {
     AddMember<C, R, A...>(std::move(op), fn);
@@ -58,8 +59,10 @@ class Bindings {
 
 class BindingTable {
  public:
-  // The operation `op` of a type, or nullptr.
+  // The operation `op` of a type (its first overload), or nullptr.
   static const BoundOperation* Find(std::string_view typeName, std::string_view op);
+  // The overload of `op` that takes `argumentCount` arguments, or nullptr.
+  static const BoundOperation* Find(std::string_view typeName, std::string_view op, size_t argumentCount);
   // Calls `op` on a component with the given arguments. Returns an error text on failure:
   // an unknown operation or arguments of the wrong number or kind.
   static std::optional<std::string> Call(Component& target, std::string_view op, std::span<const BoundValue> args);

@@ -9,6 +9,7 @@
 
 #include "platform/engine/ComponentTypes.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Ref.h"
 
 namespace kerbside {
 

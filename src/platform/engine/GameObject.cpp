@@ -37,8 +37,8 @@ void GameObject::Attach(std::unique_ptr<Component> component, const ComponentTyp
 void GameObject::SendMessage(std::string_view name, std::span<const BoundValue> args) {
   for (size_t i = 0; i < components_.size(); ++i) {
     Component& c = *components_[i];
-    const BoundOperation* op = BindingTable::Find(c.TypeName(), name);
-    if (!op || op->argumentKinds.size() != args.size()) continue;
+    const BoundOperation* op = BindingTable::Find(c.TypeName(), name, args.size());
+    if (!op) continue;
     if (auto error = op->invoke(c, args)) Debug::LogError(*error);
   }
 }
