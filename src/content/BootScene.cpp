@@ -1,0 +1,39 @@
+#include "ads/FbAdsManager.h"
+#include "ads/InitGA.h"
+#include "content/ContentScenes.h"
+#include "content/GameAssets.h"
+#include "content/SceneKit.h"
+#include "core/StartingScene.h"
+#include "platform/engine/Scene.h"
+#include "platform/ui/Text.h"
+
+namespace kerbside {
+
+void BuildBootScene(Scene& scene) {
+  GameAssets& assets = GameAssets::Get();
+  GameObject& canvas = kit::Canvas(scene, "BootCanvas");
+  GameObject& loading = kit::Panel(scene, "LoadingScreen", canvas.transform(), false);
+  kit::Label(scene, "Title", loading.transform(), "Kerbside");
+  kit::Label(scene, "Hint", loading.transform(), "Loading...");
+
+  GameObject& boot = scene.CreateObject("Boot");
+  auto& starting = boot.AddComponent<StartingScene>();
+  starting.loadingScreen = Ref<GameObject>(loading);
+  starting.startingScene = assets.startingScene;
+  starting.onFirstTimeMenuEnter = assets.onFirstTimeMenuEnter;
+  boot.AddComponent<InitGA>();
+
+  // The ad manager lives for the whole run.
+  GameObject& ads = scene.CreateObject("AdsManager");
+  ads.AddComponent<FbAdsManager>();
+  DontDestroyOnLoad(ads);
+}
+
+void BuildMainMenuScene(Scene& scene) {
+  GameObject& canvas = kit::Canvas(scene, "MenuCanvas");
+  kit::Label(scene, "Title", canvas.transform(), "Kerbside");
+}
+
+void BuildEnvironmentScene(Scene& scene) { scene.CreateObject("Environment"); }
+
+}  // namespace kerbside

@@ -1,0 +1,148 @@
+#include "content/ContentData.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/Paths.h"
+
+namespace kerbside {
+namespace {
+
+using nlohmann::json;
+
+kit::Pose PoseOf(const json& j) {
+  if (!j.is_array() || j.size() < 3) throw std::runtime_error("a pose is [x, y, z] or [x, y, z, yaw]");
+  kit::Pose pose;
+  pose.position = {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()};
+  pose.yaw = j.size() > 3 ? j.at(3).get<float>() : 0.0f;
+  return pose;
+}
+
+Vector3 VectorOf(const json& j) {
+  if (!j.is_array() || j.size() != 3) throw std::runtime_error("a size is [x, y, z]");
+  return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()};
+}
+
+std::string ReadFile(const std::filesystem::path& path, std::vector<std::string>& errors) {
+  std::ifstream in(path);
+  if (!in) {
+    errors.push_back(path.string() + ": cannot be read");
+    return "";
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+json ParseDocument(const std::string& text, const char* what, std::vector<std::string>& errors) {
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    errors.push_back(std::string(what) + ": not a JSON object");
+    return json::object();
+  }
+  return doc;
+}
+
+template <class T>
+const T& LoadOnce(const char* file, T (*parse)(const std::string&, std::vector<std::string>&)) {
+  static T loaded = [&] {
+    std::vector<std::string> errors;
+    std::filesystem::path path = Paths::ContentDir() / file;
+    std::string text = ReadFile(path, errors);
+    T value = text.empty() ? T{} : parse(text, errors);
+    for (const std::string& e : errors) Debug::LogError("Content " + path.string() + ": " + e);
+    return value;
+  }();
+  return loaded;
+}
+
+}  // namespace
+
+std::vector<VehicleEntry> ContentData::ParseVehicles(const std::string& text, std::vector<std::string>& errors) {
+  std::vector<VehicleEntry> vehicles;
+  json doc = ParseDocument(text, "vehicles", errors);
+  const json& list = doc.contains("vehicles") ? doc["vehicles"] : json::array();
+  for (size_t i = 0; i < list.size(); ++i) {
+    try {
+      const json& v = list[i];
+      VehicleEntry s;
+      s.name = v.at("name").get<std::string>();
+      s.price = v.value("price", 0);
+      auto c = v.value("color", std::vector<float>{1, 1, 1});
+      if (c.size() >= 3) s.color = {c[0], c[1], c[2], 1.0f};
+      if (v.contains("body")) s.body = VectorOf(v["body"]);
+      s.mass = v.value("mass", s.mass);
+      s.wheelBase = v.value("wheelBase", s.wheelBase);
+      s.track = v.value("track", s.track);
+      s.wheelRadius = v.value("wheelRadius", s.wheelRadius);
+      s.maxSpeed = v.value("maxSpeed", s.maxSpeed);
+      s.torque = v.value("torque", s.torque);
+      s.drive = v.value("drive", s.drive);
+      if (s.mass <= 0 || s.wheelRadius <= 0 || s.wheelBase <= 0) throw std::runtime_error("mass, wheelBase and wheelRadius must be above 0");
+      vehicles.push_back(s);
+    } catch (const std::exception& e) {
+      errors.push_back("vehicle " + std::to_string(i) + ": " + e.what());
+    }
+  }
+  return vehicles;
+}
+
+LevelCatalogue ContentData::ParseLevels(const std::string& text, std::vector<std::string>& errors) {
+  LevelCatalogue catalogue;
+  json doc = ParseDocument(text, "levels", errors);
+  catalogue.freeRoamLevel = doc.value("freeRoamLevel", -1);
+  const json& list = doc.contains("levels") ? doc["levels"] : json::array();
+  for (size_t i = 0; i < list.size(); ++i) {
+    try {
+      const json& l = list[i];
+      LevelEntry s;
+      s.index = static_cast<int>(i);
+      s.name = l.value("name", "Level " + std::to_string(i));
+      std::string mode = l.at("mode").get<std::string>();
+      auto parsed = ModeTypeFromString(mode);
+      if (!parsed) throw std::runtime_error("unknown mode \"" + mode + "\"");
+      s.mode = *parsed;
+      s.hitsAllowed = l.value("hitsAllowed", 0);
+      s.spawn = PoseOf(l.at("spawn"));
+      s.destination = PoseOf(l.at("destination"));
+      if (l.contains("plainDestination")) s.plainDestination = PoseOf(l["plainDestination"]);
+      s.reverseParking = l.value("reverseParking", false);
+      s.toLoadTraffic = l.value("toLoadTraffic", false);
+      s.toShowAds = l.value("toShowAds", true);
+      s.tutorialHand = l.value("tutorialHand", false);
+      for (const json& o : l.value("obstacles", json::array())) {
+        ObstacleEntry obstacle;
+        obstacle.kind = o.at("kind").get<std::string>();
+        if (obstacle.kind != "cone" && obstacle.kind != "barrier" && obstacle.kind != "parkedCar" && obstacle.kind != "kerb") {
+          throw std::runtime_error("unknown obstacle kind \"" + obstacle.kind + "\"");
+        }
+        obstacle.pose = PoseOf(o.at("position"));
+        obstacle.pose.yaw = o.value("yaw", 0.0f);
+        obstacle.ignore = o.value("ignore", false);
+        s.obstacles.push_back(obstacle);
+      }
+      catalogue.levels.push_back(std::move(s));
+    } catch (const std::exception& e) {
+      errors.push_back("level " + std::to_string(i) + ": " + e.what());
+      // Keep the numbering: a level that cannot be read stays in the list as a free drive.
+      LevelEntry placeholder;
+      placeholder.index = static_cast<int>(i);
+      placeholder.name = "Level " + std::to_string(i) + " (unreadable)";
+      placeholder.mode = ModeType::FreeRoam;
+      catalogue.levels.push_back(placeholder);
+    }
+  }
+  if (catalogue.freeRoamLevel >= static_cast<int>(catalogue.levels.size())) {
+    errors.push_back("freeRoamLevel " + std::to_string(catalogue.freeRoamLevel) + " is not a level");
+    catalogue.freeRoamLevel = -1;
+  }
+  return catalogue;
+}
+
+const std::vector<VehicleEntry>& ContentData::Vehicles() { return LoadOnce("vehicles.json", &ParseVehicles); }
+const LevelCatalogue& ContentData::Levels() { return LoadOnce("levels.json", &ParseLevels); }
+
+}  // namespace kerbside

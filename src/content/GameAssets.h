@@ -1,0 +1,28 @@
+#pragma once
+// The game's shared assets: event channels and value assets that live outside any scene
+// and are shared by every scene that refers to them. Made once per engine by the content.
+
+#include <memory>
+
+#include "core/GameEvent.h"
+#include "core/GameEventVGameObject.h"
+#include "core/ValueAsset.h"
+
+namespace kerbside {
+
+struct GameAssets {
+  std::shared_ptr<GameEvent> onFirstTimeMenuEnter = std::make_shared<GameEvent>("onFirstTimeMenuEnter");
+  std::shared_ptr<GameEvent> onLevelClear = std::make_shared<GameEvent>("onLevelClear");
+  std::shared_ptr<GameEvent> onLevelFail = std::make_shared<GameEvent>("onLevelFail");
+  std::shared_ptr<GameEventVGameObject> onCarInstantiated = std::make_shared<GameEventVGameObject>("onCarInstantiated");
+  std::shared_ptr<GameEvent> onDoneParking = std::make_shared<GameEvent>("onDoneParking");
+  std::shared_ptr<GameEvent> onHitObject = std::make_shared<GameEvent>("onHitObject");
+  std::shared_ptr<GameEvent> onControlButtonPressed = std::make_shared<GameEvent>("onControlButtonPressed");
+  std::shared_ptr<GameEvent> onTutorialDone = std::make_shared<GameEvent>("onTutorialDone");
+  std::shared_ptr<IntValue> startingScene = std::make_shared<IntValue>("startingScene", 2);
+
+  // The assets of the running engine, made on first use.
+  static GameAssets& Get();
+};
+
+}  // namespace kerbside
