@@ -1,0 +1,24 @@
+#pragma once
+// Lets the autopilot drive the player's vehicle to the current level's destination and park
+// it there, so that whichever destination trigger the level uses completes: it finds the
+// active destination trigger of the level scene, works out the pose and direction the
+// trigger asks for (backing in where it must), and hands them to the vehicle's autopilot.
+// Progress and the outcome are written to the debug log as lines starting "Autopilot: ".
+
+#include <optional>
+#include <string>
+
+namespace kerbside {
+
+class AutopilotDriver {
+ public:
+  // Starts driving the active player vehicle to the destination. Returns an error text when
+  // there is no player vehicle or no active destination.
+  static std::optional<std::string> DriveToDestination();
+  // Stops the autopilot and lets go of the controls.
+  static void Off();
+  // "off", "driving", "parked" or "gave up".
+  static std::string State();
+};
+
+}  // namespace kerbside
