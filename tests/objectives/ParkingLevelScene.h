@@ -33,6 +33,7 @@
 #include "platform/ui/Text.h"
 #include "platform/vehicles/VehicleController.h"
 #include "platform/vehicles/VehicleRegistry.h"
+#include "platform/vehicles/VehicleScene.h"
 #include "support/TestWorld.h"
 #include "traffic/hitDetect.h"
 
@@ -61,34 +62,9 @@ class StartsLevel : public Behaviour {
 // A 1200 kg four-wheeled car facing +z, tagged "Player" with its body, carrying a
 // collision reporter, as the parking vehicle templates are built.
 inline GameObject& BuildParkingCar(Scene& scene) {
-  GameObject& car = scene.CreateObject("ParkingCar");
+  GameObject& car = MakeCar("ParkingCar", Vec3::zero, &scene).gameObject();
   car.SetTag("Player");
-  car.AddComponent<Rigidbody>().SetMass(1200.0f);
-  GameObject& body = scene.CreateObject("Body", &car.transform());
-  body.SetTag("Player");
-  body.transform().SetLocalPosition(Vector3(0.0f, 0.85f, 0.0f));
-  body.AddComponent<BoxCollider>().SetSize(Vector3(1.8f, 0.8f, 4.2f));
-  GameObject& com = scene.CreateObject("COM", &car.transform());
-  com.transform().SetLocalPosition(Vector3(0.0f, 0.4f, 0.0f));
-  auto& controller = car.AddComponent<VehicleController>();
-  controller.centerOfMass = &com.transform();
-  const struct {
-    const char* name;
-    float x, z;
-    WheelAxle axle;
-  } corners[] = {{"FL", -0.8f, 1.35f, WheelAxle::Front},
-                 {"FR", 0.8f, 1.35f, WheelAxle::Front},
-                 {"RL", -0.8f, -1.35f, WheelAxle::Rear},
-                 {"RR", 0.8f, -1.35f, WheelAxle::Rear}};
-  for (const auto& c : corners) {
-    GameObject& wheel = scene.CreateObject(c.name, &car.transform());
-    wheel.transform().SetLocalPosition(Vector3(c.x, 0.35f, c.z));
-    VehicleWheel w;
-    w.model = &wheel.transform();
-    w.axle = c.axle;
-    w.radius = 0.35f;
-    controller.wheels.push_back(w);
-  }
+  car.transform().Find("Body")->gameObject().SetTag("Player");
   car.AddComponent<hitDetect>();
   return car;
 }
