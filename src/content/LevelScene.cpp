@@ -43,6 +43,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -62,10 +63,12 @@
 #include "platform/vehicles/DashboardGearReadout.h"
 #include "platform/vehicles/VehiclePedalInput.h"
 #include "vehicle/BrakeButton.h"
+#include "vehicle/CameraOcclude.h"
 #include "vehicle/EngineButton.h"
 #include "vehicle/GearButton.h"
 #include "vehicle/GearboxController.h"
 #include "vehicle/ModificationCameraPreview.h"
+#include "vehicle/OccludeWhenPointed.h"
 #include "vehicle/ToggleControls.h"
 
 namespace kerbside {
@@ -110,8 +113,10 @@ class LevelSceneBuilder {
                      {-150, 300, 35, 30, 35}, {250, 300, 45, 15, 30},  {-250, 380, 60, 10, 20}};
     int n = 0;
     for (const auto& b : buildings) {
-      kit::Solid(scene_, fmt::format("Building{0}", ++n), nullptr, {{b.x, 0.0f, b.z}, 0.0f}, {b.w, b.h, b.d},
-                 {0.75f, 0.72f, 0.66f, 1.0f});
+      GameObject& building = kit::Solid(scene_, fmt::format("Building{0}", ++n), nullptr, {{b.x, 0.0f, b.z}, 0.0f},
+                                        {b.w, b.h, b.d}, {0.75f, 0.72f, 0.66f, 1.0f});
+      // Turns see-through while the camera is inside it.
+      building.transform().GetChild(0).gameObject().AddComponent<OccludeWhenPointed>();
     }
   }
 
@@ -145,6 +150,11 @@ class LevelSceneBuilder {
     cameraObj_ = &scene_.CreateObject("ChaseCamera");
     cameraObj_->AddComponent<ChaseCamera>();
     cameraObj_->AddComponent<VirtualCamera>().priority = 10;
+    // Scenery the camera enters turns see-through (when the camera does not dodge it itself).
+    auto& eye = cameraObj_->AddComponent<SphereCollider>();
+    eye.SetRadius(0.5f);
+    eye.SetTrigger(true);
+    cameraObj_->AddComponent<CameraOcclude>();
     cameraObj_->SetActive(false);
 
     instCamera_ = &kit::Empty(scene_, "IntroStartCamera").AddComponent<VirtualCamera>();
