@@ -33,6 +33,7 @@
 #include "objectives/TutorialMaker.h"
 #include "objectives/waterCollision.h"
 #include "platform/anim/Animation.h"
+#include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
@@ -420,7 +421,8 @@ class LevelSceneBuilder {
     BayLines(bay.transform(), 3.0f, 6.0f);
     GameObject& arrow = kit::Solid(scene_, "BayMarker", &bay.transform(), {{0.0f, 3.0f, 0.0f}, 0.0f},
                                    {0.6f, 0.6f, 0.6f}, {0.2f, 0.6f, 1.0f, 1.0f}, false);
-    arrow.AddComponent<Animation>();
+    arrow.AddComponent<Animation>().AddClip(
+        std::make_shared<AnimationClip>(PlayParkAnimation::kClipName, 1.0f, AnimationClip::WrapMode::PingPong));
     arrow.AddComponent<PlayParkAnimation>();
     bay.SetActive(false);
     precision_ = &precision;

@@ -3,6 +3,8 @@
 namespace kerbside {
 namespace {
 
+constexpr size_t kMaxCapturedLines = 200000;
+
 struct LogState {
   std::FILE* sink = stderr;
   std::vector<LogLine> lines;
@@ -51,6 +53,12 @@ std::vector<std::string> Debug::TextsSince(size_t mark) {
 
 void Debug::Write(LogLevel level, std::string_view text) {
   LogState& s = State();
+  if (s.lines.size() >= kMaxCapturedLines) {
+    // A long run keeps the newer half; marks taken earlier still count from the start.
+    size_t drop = s.lines.size() / 2;
+    s.lines.erase(s.lines.begin(), s.lines.begin() + static_cast<std::ptrdiff_t>(drop));
+    s.dropped += drop;
+  }
   s.lines.push_back({level, std::string(text)});
   if (s.sink) {
     const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";

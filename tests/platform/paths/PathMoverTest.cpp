@@ -235,7 +235,11 @@ TEST_F(PathMoverTest, AtTheLastWaypointAHookMovesTheCarOntoTheNextPath) {
   // The next segment's path, as waypoint cars chain from one road segment to the next.
   GameObject& nextObject = world.Create("Path2");
   auto& next = nextObject.AddComponent<WaypointPath>();
-  for (int i = 0; i < 5; ++i) next.CreateWaypoint("W" + std::to_string(i), {40.0f + 10.0f * i, 0, 5});
+  for (int i = 0; i < 5; ++i) {
+    std::string name = "W";
+    name += std::to_string(i);  // not "W" + ...: GCC 12 warns falsely about that in Release
+    next.CreateWaypoint(name, {40.0f + 10.0f * i, 0, 5});
+  }
   int oldPathEnds = 0;
   std::vector<int> newArrivals;
   mover.GetEvent(3)->AddListener([&] {
