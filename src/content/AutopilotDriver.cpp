@@ -1,0 +1,119 @@
+#include "content/AutopilotDriver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "objectives/FinalDestination.h"
+#include "objectives/ParkingFinalDestination.h"
+#include "objectives/ParkingPrecisionFinalDestination.h"
+#include "objectives/waterCollision.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneQueries.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/vehicles/Autopilot.h"
+#include "platform/vehicles/VehicleController.h"
+#include "platform/vehicles/VehicleRegistry.h"
+
+namespace kerbside {
+namespace {
+
+constexpr float kTimeLimit = 90.0f;     // seconds of game time for one destination
+constexpr float kFinalStraight = 4.5f;  // metres of straight driving onto a bay
+
+// Where the autopilot should stop the vehicle's origin, and how it drives in.
+struct Plan {
+  Vector3 position{0.0f};
+  float yaw = 0.0f;
+  Autopilot::Arrival arrival = Autopilot::Arrival::Either;
+  float finalStraight = kFinalStraight;
+  std::string name;
+};
+
+float YawOf(const Transform& t) { return t.eulerAngles().y; }
+
+// Backing into the plain destination: the vehicle faces out of it, and drives the last
+// metres straight backwards so that it enters squarely (the trigger checks on entry).
+Plan BackInto(const FinalDestination& plain, const VehicleController& car) {
+  Plan plan;
+  plan.position = plain.transform().position();
+  plan.yaw = YawOf(plain.transform()) + 180.0f;
+  plan.arrival = Autopilot::Arrival::Reverse;
+  plan.name = plain.gameObject().name();
+  float halfDepth = 5.0f;
+  if (const BoxCollider* box = plain.GetComponent<BoxCollider>()) halfDepth = 0.5f * box->size().z;
+  // How far the vehicle's tail reaches behind its origin.
+  float tail = 2.0f;
+  for (const BoxCollider* c : car.gameObject().GetComponentsInChildren<BoxCollider>()) {
+    if (!c->isTrigger()) tail = std::max(tail, 0.5f * c->size().z - c->transform().localPosition().z);
+  }
+  plan.finalStraight = halfDepth + tail + 1.0f;
+  return plan;
+}
+
+}  // namespace
+
+std::optional<std::string> AutopilotDriver::DriveToDestination() {
+  VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
+  if (!car) return std::string("there is no player vehicle to drive");
+  // The destinations the level switched on (inactive ones are not found).
+  ParkingPrecisionFinalDestination* precision = FindObjectOfType<ParkingPrecisionFinalDestination>();
+  ParkingFinalDestination* hard = FindObjectOfType<ParkingFinalDestination>();
+  FinalDestination* plain = FindObjectOfType<FinalDestination>();
+  if (!precision && !hard && !plain) return std::string("this level has no destination to drive to");
+
+  Plan plan;
+  if (plain && plain->reverseParking) {
+    // Backing in is asked for: that wins over a precision bay at the same place, which
+    // would want the vehicle facing into it.
+    plan = BackInto(*plain, *car);
+  } else if (precision || hard) {
+    // Parking precisely in the bay also completes a plain destination around it.
+    Behaviour* bay = precision ? static_cast<Behaviour*>(precision) : static_cast<Behaviour*>(hard);
+    plan.position = bay->transform().position();
+    plan.yaw = YawOf(bay->transform());
+    plan.name = bay->gameObject().name();
+  } else {
+    plan.position = plain->transform().position();
+    plan.yaw = YawOf(plain->transform());
+    plan.name = plain->gameObject().name();
+  }
+
+  Autopilot* pilot = car->GetComponent<Autopilot>();
+  if (!pilot) pilot = &car->gameObject().AddComponent<Autopilot>();
+  pilot->timeLimit = kTimeLimit;
+  pilot->finalStraight = plan.finalStraight;
+  // Water is no collider, but driving into it ends the level.
+  pilot->keepOut.clear();
+  for (waterCollision* water : FindObjectsOfType<waterCollision>()) {
+    if (const BoxCollider* box = water->GetComponent<BoxCollider>()) {
+      if (auto footprint = Autopilot::FootprintOf(*box)) pilot->keepOut.push_back(*footprint);
+    }
+  }
+  // Done once any destination of the level has taken the vehicle.
+  Ref<ParkingPrecisionFinalDestination> precisionRef(precision);
+  Ref<ParkingFinalDestination> hardRef(hard);
+  Ref<FinalDestination> plainRef(plain);
+  pilot->reached = [precisionRef, hardRef, plainRef] {
+    return (precisionRef && precisionRef->reached) || (hardRef && hardRef->reached) ||
+           (plainRef && plainRef->levelIsOver);
+  };
+  pilot->DriveTo(plan.position, plan.yaw, plan.arrival, plan.name);
+  return std::nullopt;
+}
+
+void AutopilotDriver::Off() {
+  VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
+  Autopilot* pilot = car ? car->GetComponent<Autopilot>() : nullptr;
+  if (!pilot || pilot->state() == Autopilot::State::Off) return;
+  pilot->Stop();
+  Debug::Log("Autopilot: off");
+}
+
+std::string AutopilotDriver::State() {
+  VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
+  Autopilot* pilot = car ? car->GetComponent<Autopilot>() : nullptr;
+  return pilot ? Autopilot::StateName(pilot->state()) : "off";
+}
+
+}  // namespace kerbside
