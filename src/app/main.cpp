@@ -1,19 +1,48 @@
-// kerbside: the game. `kerbside demo` plays headless and reports what happened.
+// kerbside: the game. `kerbside demo` plays headless and reports what happened;
+// `kerbside sim` runs a scenario script.
+
+#include <cstdio>
+#include <exception>
 
 #include <CLI/CLI.hpp>
 
 #include "app/DemoCommand.h"
+#include "app/SimCommand.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Kerbside: a driving and parking game"};
   app.require_subcommand(1);
 
   kerbside::DemoOptions demo;
-  CLI::App* demoCommand = app.add_subcommand("demo", "Play the game headless and print a timeline");
+  CLI::App* demoCommand = app.add_subcommand("demo", "Play three levels headless with the autopilot and print a timeline");
   demoCommand->add_option("--data-dir", demo.dataDir, "Profile folder (default: a fresh temporary one)");
   demoCommand->add_option("--seed", demo.seed, "Random seed");
+  demoCommand->add_flag("--verbose", demo.verbose, "Echo the game's debug log to standard error");
 
-  CLI11_PARSE(app, argc, argv);
-  if (*demoCommand) return kerbside::RunDemo(demo);
+  kerbside::SimOptions sim;
+  CLI::App* simCommand = app.add_subcommand("sim", "Run a scenario script: one JSON step a line in, one JSON answer a line out");
+  simCommand->add_option("--data-dir", sim.dataDir, "Profile folder (default: the player's data folder)");
+  simCommand->add_option("--seed", sim.seed, "Random seed");
+  simCommand->add_option("--dt", sim.dt, "Length of one frame in seconds")
+      ->check(CLI::Range(0.0001f, 1.0f))
+      ->capture_default_str();
+  simCommand->add_flag("--offline", sim.offline, "Play as if there were no network");
+  simCommand->add_option("--script", sim.script, "The script file, or - for standard input")->required();
+  simCommand->add_option("--remote-config", sim.remoteConfig, "Remote configuration file for the analytics")
+      ->check(CLI::ExistingFile);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int status = app.exit(e);
+    return status == 0 ? 0 : 2;  // help is fine; a bad command line is refused like bad input
+  }
+  try {
+    if (*demoCommand) return kerbside::RunDemo(demo);
+    if (*simCommand) return kerbside::RunSim(sim);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kerbside: %s\n", e.what());
+    return 1;
+  }
   return 0;
 }

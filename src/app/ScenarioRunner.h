@@ -1,0 +1,114 @@
+#pragma once
+// The scenario runner behind `kerbside sim`: reads steps, one JSON object per line, drives
+// the running game through them and answers each step with one JSON line, so that a script
+// file, a test or a program talking over a pipe all know when a step is done.
+//
+// Steps and their answers (fields in brackets are optional; "note" is allowed on any step
+// and ignored, any other unknown field is an error):
+//   {"op":"wait","seconds":S} / {"op":"frames","n":N}   runs frames of the frame time
+//       -> {"ok":"wait","frames":N,"time":T}            T is the game time afterwards
+//   {"op":"load","scene":I}     replaces the open scenes, and runs the frame that builds it
+//   {"op":"call","type":T,"method":M[,"args":[...]]}    a bound operation on the first
+//       active T; integral numbers pass as int, others as float, then bools and strings
+//   {"op":"press","object":P} / {"op":"pointer","object":P,"down":B}   click, press or
+//       release the button (or pointer trigger) on the object at path P, names from a scene
+//       root joined by "/"; a button a player could not reach answers "reached":false and why
+//   {"op":"key","key":"back"}   the back key, seen by the next frame
+//   {"op":"drive"[,"throttle":T,"brake":B,"steer":S,"handbrake":H]}   the player vehicle's
+//       input from now on (left-out fields are 0), given again to a vehicle spawned later;
+//       it takes the wheel from the autopilot
+//   {"op":"place","object":P|"player","position":[x,y,z][,"yaw":D]}   moves the object
+//       (upright at heading D when given) and stops its rigid body
+//   {"op":"set_pref","key":K,"int"|"float"|"string":V} / {"op":"delete_pref","key":K}
+//   {"op":"autopilot","to":"destination"|"off"}
+//   {"op":"dump","what":"prefs"|"log"|"scene"|"object"|"find"[,"object":P][,"type":T]}
+//       -> {"prefs":{...}}, {"log":[...]} (the log lines since the last log dump),
+//          {"scene":{...}} (open build indices, time scale, game time, frame count),
+//          {"object":{...}} (P's path, active flags, position, yaw and each component's
+//          Inspect), {"find":[...]} (paths of the objects carrying a T, active or not)
+// Every other step answers {"ok":"<op>", ...}. Where a path names several objects, the
+// first active one is taken. A malformed line or a step that cannot run answers
+// {"error":"line N: ..."} and the run goes on; the exit status is then 2, else 0. Blank
+// lines are skipped without an answer; if the game asks to quit, the run ends with {"ok":"quit"}.
+
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Ref.h"
+
+namespace kerbside {
+
+class Engine;
+class StepFields;
+class VehicleController;
+
+class ScenarioRunner {
+ public:
+  static constexpr float kDefaultFrameTime = 1.0f / 90.0f;
+
+  // Runs on the current engine, whose content is registered; answers go to `out`.
+  explicit ScenarioRunner(std::ostream& out, float frameTime = kDefaultFrameTime);
+  ~ScenarioRunner();
+  ScenarioRunner(const ScenarioRunner&) = delete;
+  ScenarioRunner& operator=(const ScenarioRunner&) = delete;
+
+  // Starts the game at build index 0 and runs the frame that opens it.
+  void Boot();
+  // Runs every line of `in` in order, up to its end or until the game asks to quit, and
+  // returns the exit status. With `flushEachStep` every answer is flushed as it is written.
+  int Run(std::istream& in, bool flushEachStep = false);
+  // Runs one line as the next line of the script; writes and returns its answer (null for
+  // a blank line).
+  nlohmann::json RunLine(std::string_view line);
+
+  int errorCount() const { return errors_; }
+  int exitStatus() const { return errors_ > 0 ? 2 : 0; }
+  int lineNumber() const { return line_; }
+
+ private:
+  struct DriveInput {
+    float throttle = 0.0f;
+    float brake = 0.0f;
+    float steer = 0.0f;
+    float handbrake = 0.0f;
+  };
+
+  nlohmann::json Execute(StepFields& step, const std::string& op);
+  nlohmann::json Wait(StepFields& step);
+  nlohmann::json Frames(StepFields& step);
+  nlohmann::json Load(StepFields& step);
+  nlohmann::json Call(StepFields& step);
+  nlohmann::json Press(StepFields& step);
+  nlohmann::json Pointer(StepFields& step);
+  nlohmann::json Key(StepFields& step);
+  nlohmann::json Drive(StepFields& step);
+  nlohmann::json Place(StepFields& step);
+  nlohmann::json SetPref(StepFields& step);
+  nlohmann::json DeletePref(StepFields& step);
+  nlohmann::json Autopilot(StepFields& step);
+  nlohmann::json Dump(StepFields& step);
+  nlohmann::json DumpObject(StepFields& step);
+  nlohmann::json DumpFind(StepFields& step);
+
+  // Runs `frames` frames, first handing the script's driving input to a newly spawned vehicle.
+  void RunFrames(int frames);
+  void ApplyDrive();
+  void Write(const nlohmann::json& answer);
+
+  std::ostream& out_;
+  float frameTime_;
+  Engine& engine_;
+  int line_ = 0;
+  int errors_ = 0;
+  bool flush_ = false;
+  size_t logMark_ = 0;
+  std::optional<DriveInput> drive_;
+  Ref<VehicleController> driven_;  // the vehicle the drive input was last given to
+};
+
+}  // namespace kerbside

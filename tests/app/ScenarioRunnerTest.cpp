@@ -1,0 +1,268 @@
+// The scenario runner on the game's own content: refused lines, pressing HUD buttons, the
+// script's driving input, the autopilot step, a short script from boot to a cleared level,
+// and the exit status.
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/ScenarioRunner.h"
+#include "content/AutopilotDriver.h"
+#include "content/ContentData.h"
+#include "content/GameContent.h"
+#include "core/GameConstantsAndEnums.h"
+#include "core/GameControllerScript.h"
+#include "platform/engine/SceneQueries.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/vehicles/VehicleController.h"
+#include "platform/vehicles/VehicleRegistry.h"
+#include "support/TestWorld.h"
+
+namespace kerbside {
+namespace {
+
+using nlohmann::json;
+
+class ScenarioRunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Constants::adsCounter = 0;  // the counter lives for the process, as in a fresh launch
+    RegisterGameContent(world.engine());
+    runner.Boot();
+  }
+
+  json Run(std::string_view line) { return runner.RunLine(line); }
+
+  // Opens a level as a script does: choose it, load the level scene, wait for play.
+  void OpenLevel(int level) {
+    ASSERT_TRUE(Run(fmt::format(R"({{"op":"set_pref","key":"SelectedLevel","int":{}}})", level)).contains("ok"));
+    ASSERT_TRUE(Run(R"({"op":"load","scene":2})").contains("ok"));
+    ASSERT_TRUE(Run(R"({"op":"wait","seconds":1})").contains("ok"));
+  }
+
+  // The component entry of `type` in an object dump.
+  static json Component(const json& dump, const std::string& type) {
+    for (const json& c : dump.at("object").at("components")) {
+      if (c.at("type") == type) return c;
+    }
+    return nullptr;
+  }
+
+  TestWorld world;
+  std::ostringstream out;
+  ScenarioRunner runner{out};
+};
+
+struct BadLine {
+  const char* line;
+  const char* message;  // a fragment of the error text
+};
+
+TEST_F(ScenarioRunnerTest, RefusesBadLinesWithTheLineNumberAndGoesOn) {
+  OpenLevel(0);
+  const BadLine cases[] = {
+      {"not json", "not JSON"},
+      {"[1, 2]", "a step is a JSON object"},
+      {"{}", "missing \"op\""},
+      {R"({"op":5})", "\"op\" must be a string"},
+      {R"({"op":"fly"})", "unknown op \"fly\""},
+      {R"({"op":"wait"})", "missing \"seconds\""},
+      {R"({"op":"wait","seconds":-1})", "0 or more"},
+      {R"({"op":"wait","seconds":"1"})", "\"seconds\" must be a number"},
+      {R"({"op":"wait","seconds":1,"secnds":2})", "unknown field \"secnds\""},
+      {R"({"op":"frames","n":1.5})", "\"n\" must be a whole number"},
+      {R"({"op":"load","scene":42})", "no scene with build index 42"},
+      {R"({"op":"call","type":"NoSuchType","method":"Go"})", "unknown type \"NoSuchType\""},
+      {R"({"op":"call","type":"GameControllerScript","method":"Fly"})", "GameControllerScript has no bound operation \"Fly\""},
+      {R"({"op":"call","type":"StartingScene","method":"GoToMainMenu"})", "no active StartingScene"},
+      {R"({"op":"call","type":"GameControllerScript","method":"pauseElements"})", "takes 1 argument(s), got 0"},
+      {R"({"op":"call","type":"GameControllerScript","method":"pauseElements","args":["x"]})", "must be int"},
+      {R"({"op":"call","type":"GameControllerScript","method":"pauseElements","args":[null]})", "argument 1 must be a number"},
+      {R"({"op":"call","type":"GameControllerScript","method":"pauseElements","args":3})", "\"args\" must be a list"},
+      {R"({"op":"press","object":"HUD/NoSuchButton"})", "no object \"HUD/NoSuchButton\""},
+      {R"({"op":"press","object":"HUD//PauseButton"})", "bad object path"},
+      {R"({"op":"press","object":"Ground"})", "has no button"},
+      {R"({"op":"pointer","object":"HUD/Brake"})", "missing \"down\""},
+      {R"({"op":"key","key":"escape"})", "unknown key \"escape\""},
+      {R"({"op":"drive","throttle":2})", "\"throttle\" must be between 0 and 1"},
+      {R"({"op":"drive","steer":"left"})", "\"steer\" must be a number"},
+      {R"({"op":"place","object":"player","position":[1, 2]})", "must be [x, y, z]"},
+      {R"({"op":"place","object":"Nowhere","position":[0, 0, 0]})", "no object \"Nowhere\""},
+      {R"({"op":"place","object":"player","position":[1e9, 0, 0]})", "must stay within"},
+      {R"({"op":"set_pref","key":"Probe","int":1.5})", "\"int\" must be a whole number"},
+      {R"({"op":"set_pref","key":"Probe"})", "exactly one of"},
+      {R"({"op":"set_pref","key":"Probe","int":1,"string":"x"})", "exactly one of"},
+      {R"({"op":"set_pref","key":"","int":1})", "must not be empty"},
+      {R"({"op":"autopilot","to":"moon"})", "\"to\" must be"},
+      {R"({"op":"dump","what":"everything"})", "unknown dump \"everything\""},
+      {R"({"op":"dump","what":"object"})", "missing \"object\""},
+      {R"({"op":"dump","what":"find","type":"Nope"})", "unknown type \"Nope\""},
+      {R"({"op":"dump","what":"prefs","object":"HUD"})", "unknown field \"object\""},
+  };
+  const std::string stateBefore = Run(R"({"op":"dump","what":"prefs"})").dump();
+  for (const BadLine& c : cases) {
+    const int line = runner.lineNumber() + 1;
+    json answer = Run(c.line);
+    ASSERT_TRUE(answer.contains("error")) << c.line << " -> " << answer.dump();
+    const std::string text = answer.at("error");
+    EXPECT_EQ(text.rfind(fmt::format("line {}: ", line), 0), 0u) << text;
+    EXPECT_NE(text.find(c.message), std::string::npos) << c.line << " -> " << text;
+    EXPECT_EQ(answer.size(), 1u);
+  }
+  EXPECT_EQ(runner.errorCount(), static_cast<int>(std::size(cases)));
+  EXPECT_EQ(runner.exitStatus(), 2);
+  // Nothing was changed by the refused lines, and the run goes on.
+  EXPECT_EQ(Run(R"({"op":"dump","what":"prefs"})").dump(), stateBefore);
+  EXPECT_EQ(FindObjectOfType<GameControllerScript>()->state(), GameControllerScript::GameState::isGamePlay);
+  EXPECT_EQ(Run(R"({"op":"frames","n":2.0})").at("frames"), 2);
+}
+
+TEST_F(ScenarioRunnerTest, PressReachesHudButtonsAndSaysWhenItCannot) {
+  OpenLevel(0);
+  GameControllerScript& gc = *FindObjectOfType<GameControllerScript>();
+
+  json hidden = Run(R"({"op":"press","object":"HUD/LevelClearDialog/Next"})");
+  EXPECT_EQ(hidden.at("ok"), "press");
+  EXPECT_EQ(hidden.at("reached"), false);
+  EXPECT_EQ(hidden.at("why"), "the object is inactive");
+
+  json pause = Run(R"({"op":"press","object":"HUD/PauseButton"})");
+  EXPECT_EQ(pause.at("reached"), true);
+  EXPECT_EQ(gc.state(), GameControllerScript::GameState::isPause);
+  EXPECT_EQ(Run(R"({"op":"press","object":"HUD/PauseDialog/Resume"})").at("reached"), true);
+  EXPECT_EQ(gc.state(), GameControllerScript::GameState::isGamePlay);
+
+  // A press-and-hold pedal: held down, then released.
+  VehicleController& car = *VehicleRegistry::ActivePlayerVehicle();
+  EXPECT_EQ(Run(R"({"op":"pointer","object":"HUD/Throttle","down":true})").at("reached"), true);
+  EXPECT_EQ(car.input().throttle, 1.0f);
+  EXPECT_EQ(Run(R"({"op":"pointer","object":"HUD/Throttle","down":false})").at("reached"), true);
+  EXPECT_EQ(car.input().throttle, 0.0f);
+  json again = Run(R"({"op":"pointer","object":"HUD/Throttle","down":false})");
+  EXPECT_EQ(again.at("reached"), false);
+  EXPECT_EQ(again.at("why"), "it is not pressed");
+  EXPECT_EQ(runner.errorCount(), 0);
+}
+
+TEST_F(ScenarioRunnerTest, DriveInputReachesAVehicleSpawnedLater) {
+  json drive = Run(R"({"op":"drive","throttle":0.5,"steer":-0.25})");
+  EXPECT_EQ(drive.at("ok"), "drive");
+  EXPECT_TRUE(drive.at("vehicle").is_null());  // nothing to drive on the boot screen yet
+  OpenLevel(0);
+  VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
+  ASSERT_NE(car, nullptr);
+  EXPECT_EQ(car->input().throttle, 0.5f);
+  EXPECT_EQ(car->input().steer, -0.25f);
+  EXPECT_EQ(car->input().brake, 0.0f);
+  // A later drive step replaces the whole input.
+  Run(R"({"op":"drive","brake":1})");
+  EXPECT_EQ(car->input().throttle, 0.0f);
+  EXPECT_EQ(car->input().brake, 1.0f);
+}
+
+TEST_F(ScenarioRunnerTest, TheAutopilotStepParksAndADriveStepTakesTheWheelBack) {
+  EXPECT_NE(Run(R"({"op":"autopilot","to":"destination"})").at("error").get<std::string>().find("no player vehicle"),
+            std::string::npos);
+  OpenLevel(0);
+  json started = Run(R"({"op":"autopilot","to":"destination"})");
+  EXPECT_EQ(started.at("state"), "driving");
+  Run(R"({"op":"wait","seconds":3})");
+  EXPECT_EQ(Run(R"({"op":"dump","what":"scene"})").at("scene").at("autopilot"), "driving");
+  Run(R"({"op":"drive","brake":1})");
+  EXPECT_EQ(AutopilotDriver::State(), "off");
+
+  Run(R"({"op":"autopilot","to":"destination"})");
+  Run(R"({"op":"wait","seconds":30})");
+  EXPECT_EQ(Run(R"({"op":"dump","what":"prefs"})").at("prefs").at("Level_0_Completed"), (json{{"int", 1}}));
+  EXPECT_EQ(runner.errorCount(), 1);
+}
+
+TEST_F(ScenarioRunnerTest, AShortScriptClearsTheFirstLevel) {
+  const LevelEntry& level = ContentData::Levels().levels.at(0);
+  const kit::Pose bay = level.destination;
+  const std::string script =
+      R"({"op":"set_pref","key":"SelectedLevel","int":0,"note":"the first easy parking level"})"
+      "\n"
+      R"({"op":"load","scene":2})"
+      "\n\n"  // a blank line is skipped
+      R"({"op":"wait","seconds":1})"
+      "\n"
+      R"({"op":"dump","what":"prefs"})"
+      "\n"
+      R"({"op":"dump","what":"scene"})"
+      "\n"
+      R"({"op":"call","type":"GameControllerScript","method":"toggleEngine"})"
+      "\n" +
+      fmt::format(R"({{"op":"place","object":"player","position":[{},{},{}],"yaw":{}}})", bay.position.x,
+                  bay.position.y, bay.position.z, bay.yaw) +
+      "\n"
+      R"({"op":"wait","seconds":6})"
+      "\n"
+      R"({"op":"dump","what":"prefs"})"
+      "\n"
+      R"({"op":"dump","what":"object","object":"GameManager"})"
+      "\n"
+      R"({"op":"dump","what":"find","type":"ParkingPrecisionFinalDestination"})"
+      "\n";
+  std::istringstream in(script);
+  EXPECT_EQ(runner.Run(in), 0);
+
+  std::vector<json> answers;
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);) answers.push_back(json::parse(line));
+  ASSERT_EQ(answers.size(), 11u);  // one answer a step, none for the blank line
+
+  EXPECT_EQ(answers[0], (json{{"ok", "set_pref"}, {"key", "SelectedLevel"}}));
+  EXPECT_EQ(answers[1].at("scene"), 2);
+  EXPECT_EQ(answers[2].at("frames"), 90);
+  const json& firstRun = answers[3].at("prefs");
+  EXPECT_EQ(firstRun.at("Cash"), (json{{"int", 5000}}));
+  EXPECT_EQ(firstRun.at("SelectedLevel"), (json{{"int", 0}}));
+  EXPECT_FALSE(firstRun.contains("Level_0_Completed"));
+  const json& scene = answers[4].at("scene");
+  EXPECT_NE(std::find(scene.at("open").begin(), scene.at("open").end(), 2), scene.at("open").end());
+  EXPECT_EQ(scene.at("timeScale"), 1.0);
+  EXPECT_EQ(scene.at("frameCount"), 92);  // boot, load, then the wait
+  EXPECT_EQ(answers[5].at("object"), "GameManager");
+  EXPECT_EQ(answers[6].at("ok"), "place");
+  EXPECT_NEAR(answers[6].at("position")[2].get<double>(), bay.position.z, 1e-3);
+
+  const json& cleared = answers[8].at("prefs");
+  EXPECT_EQ(cleared.at("Level_0_Completed"), (json{{"int", 1}}));
+  EXPECT_EQ(cleared.at("Level_1_Unlocked"), (json{{"int", 1}}));
+  EXPECT_EQ(cleared.at("Cash"), (json{{"int", 7000}}));
+  const json controller = Component(answers[9], "GameControllerScript");
+  ASSERT_FALSE(controller.is_null()) << answers[9].dump();
+  EXPECT_EQ(controller.at("currentState"), "isLevelClear");
+  EXPECT_EQ(answers[10].at("find"), (json{"PrecisionBay"}));
+}
+
+TEST_F(ScenarioRunnerTest, ExitStatusIsTwoOnceAnyLineWasRefused) {
+  std::istringstream good(R"({"op":"frames","n":3})"
+                          "\n"
+                          R"({"op":"dump","what":"log"})"
+                          "\n");
+  EXPECT_EQ(runner.Run(good), 0);
+  std::istringstream bad(R"({"op":"frames","n":1})"
+                         "\n"
+                         R"({"op":"warp"})"
+                         "\n"
+                         R"({"op":"frames","n":1})"
+                         "\n");
+  EXPECT_EQ(runner.Run(bad), 2);
+  std::vector<std::string> lines;
+  std::istringstream answers(out.str());
+  for (std::string line; std::getline(answers, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(json::parse(lines[3]).at("error"), "line 4: unknown op \"warp\"");
+  EXPECT_EQ(json::parse(lines[4]).at("ok"), "frames");  // the run went on after the error
+  // The log dump holds the boot's lines, then starts afresh.
+  EXPECT_TRUE(json::parse(lines[1]).at("log").is_array());
+}
+
+}  // namespace
+}  // namespace kerbside

@@ -1,0 +1,72 @@
+// The sim scripts shipped in data/scripts, run through the scenario runner.
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/ScenarioRunner.h"
+#include "content/GameContent.h"
+#include "core/GameConstantsAndEnums.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/engine/Paths.h"
+#include "support/TestWorld.h"
+
+namespace kerbside {
+namespace {
+
+using nlohmann::json;
+
+// The state of the first component of `type` in each object dump of `answers`, in order.
+std::vector<json> Dumped(const std::vector<json>& answers, const std::string& path, const std::string& type) {
+  std::vector<json> found;
+  for (const json& answer : answers) {
+    if (!answer.contains("object") || !answer["object"].is_object() || answer["object"]["path"] != path) continue;
+    for (const json& c : answer["object"]["components"]) {
+      if (c["type"] == type) {
+        found.push_back(c);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+TEST(SimScriptTest, ThreeConesUseUpTheChancesAndTheLevelFailsASecondLater) {
+  TestWorld world;
+  Constants::adsCounter = 0;
+  RegisterGameContent(world.engine());
+  Analytics::Initialise("test-key", "test-secret");
+  std::ifstream script(Paths::ContentDir() / "scripts" / "three_cones.jsonl");
+  ASSERT_TRUE(script) << "data/scripts/three_cones.jsonl";
+  std::ostringstream out;
+  ScenarioRunner runner(out);
+  runner.Boot();
+  EXPECT_EQ(runner.Run(script), 0) << out.str();
+
+  std::vector<json> answers;
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);) answers.push_back(json::parse(line));
+
+  std::vector<std::string> chances;
+  for (const json& text : Dumped(answers, "ParkingHUD/Chances", "Text")) chances.push_back(text["text"]);
+  EXPECT_EQ(chances, (std::vector<std::string>{"3/3", "2/3", "1/3", "0/3"}));
+
+  const std::vector<json> parking = Dumped(answers, "ParkingLevelManager", "ParkingLevelManager");
+  ASSERT_EQ(parking.size(), 1u);
+  EXPECT_EQ(parking[0]["hitsCount"], 3);
+  EXPECT_EQ(parking[0]["failureScheduled"], true);
+
+  // Playing with no chances left, then failed once the second has passed.
+  std::vector<std::string> states;
+  for (const json& gc : Dumped(answers, "GameManager", "GameControllerScript")) states.push_back(gc["currentState"]);
+  EXPECT_EQ(states, (std::vector<std::string>{"isGamePlay", "isGameOver"}));
+  const json& log = answers.back().at("log");
+  EXPECT_NE(std::find(log.begin(), log.end(), "Analytics: F_L_3"), log.end()) << log.dump();
+}
+
+}  // namespace
+}  // namespace kerbside
