@@ -102,12 +102,13 @@ class LevelSceneBuilder {
   // ---- ground and scenery ----
   void World() {
     GameObject& ground = scene_.CreateObject("Ground");
+    ground_ = &ground;
     ground.transform().SetPosition({0.0f, -0.5f, 0.0f});
     ground.AddComponent<BoxCollider>().SetSize({1000.0f, 1.0f, 1000.0f});
     kit::Paint(ground, {1000.0f, 1.0f, 1000.0f}, {0.32f, 0.42f, 0.3f, 1.0f});
     // The parking lot's tarmac and a few buildings around the open ground.
-    kit::Solid(scene_, "ParkingLot", nullptr, {{-300.0f, 0.0f, -120.0f}, 0.0f}, {300.0f, 0.02f, 480.0f},
-               {0.22f, 0.22f, 0.24f, 1.0f}, false);
+    lot_ = &kit::Solid(scene_, "ParkingLot", nullptr, {{-300.0f, 0.0f, -120.0f}, 0.0f}, {300.0f, 0.02f, 480.0f},
+                       {0.22f, 0.22f, 0.24f, 1.0f}, false);
     const struct {
       float x, z, w, h, d;
     } buildings[] = {{-470, 250, 40, 18, 30}, {-470, -450, 30, 12, 40}, {350, -450, 50, 25, 40},
@@ -345,6 +346,10 @@ class LevelSceneBuilder {
     parking_->mainCamera = Ref<Camera>(*mainCamera_);
     parking_->onHitObjectEvent = assets_.onHitObject;
     parking_->toCloseOnParking = {controller_->minimap};
+    // Touching the ground or the lot's surface is never a parking hit.
+    for (GameObject* surface : {ground_, lot_}) {
+      for (BoxCollider* c : surface->GetComponentsInChildren<BoxCollider>(true)) parking_->toIgnore.emplace_back(*c);
+    }
 
     GameObject& cameraSystem = scene_.CreateObject("ParkingCamera");
     parkingCamera_ = &cameraSystem.AddComponent<ParkingCameraSystem>();
@@ -568,6 +573,8 @@ class LevelSceneBuilder {
 
   Scene& scene_;
   GameAssets& assets_;
+  GameObject* ground_ = nullptr;
+  GameObject* lot_ = nullptr;
   GameControllerScript* controller_ = nullptr;
   LevelController* levelController_ = nullptr;
   LevelManager* levelManager_ = nullptr;

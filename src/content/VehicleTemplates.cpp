@@ -82,6 +82,12 @@ GameObject& VehicleTemplates::Build(Scene& scene, const VehicleEntry& entry, Veh
   controller.stats.maxEngineTorque = entry.torque;
   controller.stats.maxBrakeTorque = entry.mass * 1.8f;
   controller.stats.wheelDrive = DriveOf(entry.drive);
+  // Springs and dampers grow with the mass, so every vehicle sits about 6 cm into its
+  // travel at rest and settles without bouncing, from the hatchback to the bus.
+  for (AxleSetup* axle : {&controller.stats.front, &controller.stats.rear}) {
+    axle->springForce = entry.mass * 40.0f;
+    axle->springDamper = entry.mass * 3.2f;
+  }
   if (purpose == VehiclePurpose::Parking) controller.stats.steeringSensitivity = 1.4f;
 
   const struct {
