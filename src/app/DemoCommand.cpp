@@ -57,7 +57,7 @@ std::string SceneWords(const Scene& scene) {
     case 0: return "the boot screen";
     case 1: return "the main menu";
     case 2: return "the level";
-    case 3: return "the town around it";
+    case 3: return "the environment scene on top of it";
     default: return "\"" + scene.name() + "\"";
   }
 }
@@ -86,7 +86,7 @@ std::string Goal(const LevelEntry& level) {
   switch (level.mode) {
     case ModeType::EasyParking:
       return fmt::format("Goal: park lined up inside the blue bay; {}.", Bumps(level.hitsAllowed));
-    case ModeType::Career: return "Goal: drive through town to the green marker and stop in it for a moment.";
+    case ModeType::Career: return "Goal: drive to the green marker and stop in it for a moment.";
     case ModeType::HardParking:
       return fmt::format("Goal: reach the tight bay between the obstacles; {}.", Bumps(level.hitsAllowed));
     default: return "Goal: drive to the destination.";
