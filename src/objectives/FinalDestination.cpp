@@ -36,7 +36,9 @@ void FinalDestination::OnTriggerEnter(Collider& other) {
   if (reverseParking) {
     // The vehicle must back in: its forward close to the trigger's backward direction.
     float angle = Vec3::Angle(other.transform().forward(), -transform().forward());
-    if (angle >= 45.0f) {
+    // 45 degrees or more is refused; the tolerance keeps a heading of exactly 45 refused
+    // despite float rounding.
+    if (angle >= 45.0f - 1e-3f) {
       if (GameControllerScript* game = Controller(levelManager)) game->TellPlayerToReverse();
       return;
     }

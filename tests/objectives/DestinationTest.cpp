@@ -79,7 +79,7 @@ TEST_F(DestinationTest, ReverseParkingAcceptsOnlyAVehicleBackingIn) {
   VehicleController& car = Play(1);
   scene.plain->reverseParking = true;
   // The trigger faces +z, so backing in means facing -z (yaw 180).
-  Put(car, {0.0f, 0.0f, 60.0f}, 180.0f + 46.0f);
+  Put(car, {0.0f, 0.0f, 60.0f}, 180.0f + 45.0f);
   EXPECT_FALSE(scene.plain->startTimer);
   EXPECT_TRUE(scene.gc->reverseIndication->activeSelf());
   world.StepSeconds(3.1f);
