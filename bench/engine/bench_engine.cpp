@@ -18,7 +18,6 @@ namespace {
 constexpr float kFrame = 1.0f / 90.0f;
 
 struct Idle : Behaviour {
-  int n = 0;
   void Update() override {}
 };
 
@@ -53,13 +52,11 @@ void BM_DelayedCallsTenDuePerFrame(benchmark::State& state) {
   Caller& caller = GameObject::Create("caller").AddComponent<Caller>();
   const int framesToCycle = pending / 10;
   const float cycle = framesToCycle * kFrame;
-  std::function<void()> again;
-  for (int i = 0; i < pending; ++i) {
-    float first = (i / 10 + 0.5f) * kFrame;
-    std::function<void()> fire = [&caller, cycle, &again] { again(); };
-    caller.Invoke("due", first, fire);
-  }
-  again = [&caller, cycle, &again] { caller.Invoke("due", cycle - 0.5f * kFrame, [&again] { again(); }); };
+  // Each call, when it fires, schedules itself one cycle later.
+  std::function<void()> again = [&caller, cycle, &again] {
+    caller.Invoke("due", cycle - 0.5f * kFrame, [&again] { again(); });
+  };
+  for (int i = 0; i < pending; ++i) caller.Invoke("due", (i / 10 + 0.5f) * kFrame, [&again] { again(); });
   engine.Step(kFrame);
   for (auto _ : state) engine.Step(kFrame);
   state.counters["pending"] = static_cast<double>(engine.delayedCalls().pendingCount());

@@ -184,7 +184,6 @@ class LevelSceneBuilder {
     Call("Restart", pause.transform(), "Restart", "pauseElements", {1});
     Call("Resume", pause.transform(), "Resume", "pauseElements", {2});
     gc.pauseDialogue = Ref<GameObject>(pause);
-    pause_ = &pause;
 
     GameObject& clear = kit::Panel(scene_, "LevelClearDialog", h, false);
     kit::Label(scene_, "Title", clear.transform(), "Level Complete");
@@ -382,9 +381,8 @@ class LevelSceneBuilder {
     view.priority = 0;
     view.lookAt = Ref<Transform>(plain.transform());
     destination.Cam = Ref<VirtualCamera>(view);
-    GameObject& marker = kit::Solid(scene_, "Marker", &plain.transform(), {{0.0f, 0.0f, 0.0f}, 0.0f},
-                                    {8.0f, 0.03f, 10.0f}, {0.2f, 0.8f, 0.2f, 1.0f}, false);
-    (void)marker;
+    kit::Solid(scene_, "Marker", &plain.transform(), {{0.0f, 0.0f, 0.0f}, 0.0f}, {8.0f, 0.03f, 10.0f},
+               {0.2f, 0.8f, 0.2f, 1.0f}, false);
     plain.SetActive(false);
     plain_ = &destination;
 
@@ -586,7 +584,6 @@ class LevelSceneBuilder {
   VirtualCamera* destCamera_ = nullptr;
   ModificationCameraPreview* preview_ = nullptr;
   GameObject* hud_ = nullptr;
-  GameObject* pause_ = nullptr;
   ParkingLevelManager* parking_ = nullptr;
   ParkingCameraSystem* parkingCamera_ = nullptr;
   FinalDestination* plain_ = nullptr;

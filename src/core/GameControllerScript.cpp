@@ -236,10 +236,7 @@ void GameControllerScript::FillParkingBar(float amount) {
   if (Image* fill = parkingBarFill.get()) fill->SetFillAmount(amount);
 }
 
-void GameControllerScript::TellPlayerToReverse() {
-  Show(reverseIndication, true);
-  Invoke("closeReverse", 3.0f, [this] { Show(reverseIndication, false); });
-}
+void GameControllerScript::TellPlayerToReverse() { ShowForSeconds(reverseIndication, 3.0f, "closeReverse"); }
 
 void GameControllerScript::PlayOneShotSound(const std::shared_ptr<AudioClip>& clip) {
   if (AudioSource* source = instructions.get()) source->PlayOneShot(clip);
