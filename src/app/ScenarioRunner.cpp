@@ -1,8 +1,8 @@
 #include "app/ScenarioRunner.h"
 
-#include <map>
-
 #include <fmt/format.h>
+
+#include <map>
 
 #include "app/runner/StepFields.h"
 #include "platform/engine/Debug.h"
@@ -19,9 +19,8 @@ using namespace runner;
 // ---------------------------------------------------------------- running
 // lines
 
-ScenarioRunner::ScenarioRunner(std::ostream &out, float frameTime)
-    : out_(out), frameTime_(frameTime), engine_(Engine::Current()),
-      logMark_(Debug::Mark()) {}
+ScenarioRunner::ScenarioRunner(std::ostream& out, float frameTime)
+    : out_(out), frameTime_(frameTime), engine_(Engine::Current()), logMark_(Debug::Mark()) {}
 
 ScenarioRunner::~ScenarioRunner() = default;
 
@@ -30,7 +29,7 @@ void ScenarioRunner::Boot() {
   RunFrames(1);
 }
 
-int ScenarioRunner::Run(std::istream &in, bool flushEachStep) {
+int ScenarioRunner::Run(std::istream& in, bool flushEachStep) {
   flush_ = flushEachStep;
   std::string text;
   while (std::getline(in, text)) {
@@ -46,31 +45,25 @@ int ScenarioRunner::Run(std::istream &in, bool flushEachStep) {
 
 json ScenarioRunner::RunLine(std::string_view text) {
   ++line_;
-  if (line_ == 1 && text.starts_with("\xEF\xBB\xBF"))
-    text.remove_prefix(3); // a byte-order mark
-  if (!text.empty() && text.back() == '\r')
-    text.remove_suffix(1);
-  if (text.find_first_not_of(" \t") == std::string_view::npos)
-    return nullptr;
+  if (line_ == 1 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte-order mark
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  if (text.find_first_not_of(" \t") == std::string_view::npos) return nullptr;
 
   json answer;
   try {
     json step;
     try {
       step = json::parse(text);
-    } catch (const json::parse_error &e) {
+    } catch (const json::parse_error& e) {
       std::string what = e.what();
       size_t bracket = what.find("] ");
-      throw StepError("not JSON: " + (bracket == std::string::npos
-                                          ? what
-                                          : what.substr(bracket + 2)));
+      throw StepError("not JSON: " + (bracket == std::string::npos ? what : what.substr(bracket + 2)));
     }
-    if (!step.is_object())
-      throw StepError("a step is a JSON object, got " + step.dump());
+    if (!step.is_object()) throw StepError("a step is a JSON object, got " + step.dump());
     StepFields fields(step);
     const std::string op = fields.String("op");
     answer = Execute(fields, op);
-  } catch (const std::exception &e) {
+  } catch (const std::exception& e) {
     ++errors_;
     answer = {{"error", fmt::format("line {}: {}", line_, e.what())}};
   }
@@ -78,28 +71,23 @@ json ScenarioRunner::RunLine(std::string_view text) {
   return answer;
 }
 
-void ScenarioRunner::Write(const json &answer) {
+void ScenarioRunner::Write(const json& answer) {
   json tidy = answer;
   TidyNumbers(tidy);
   // "ok" or "error" leads the line, so a reader sees at once how the step went.
   nlohmann::ordered_json line = nlohmann::ordered_json::object();
-  for (const char *lead : {"ok", "error"}) {
-    if (tidy.contains(lead))
-      line[lead] = tidy[lead];
+  for (const char* lead : {"ok", "error"}) {
+    if (tidy.contains(lead)) line[lead] = tidy[lead];
   }
   for (auto it = tidy.begin(); it != tidy.end(); ++it) {
-    if (!line.contains(it.key()))
-      line[it.key()] = it.value();
+    if (!line.contains(it.key())) line[it.key()] = it.value();
   }
-  out_ << line.dump(-1, ' ', false,
-                    nlohmann::ordered_json::error_handler_t::replace)
-       << '\n';
-  if (flush_)
-    out_.flush();
+  out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+  if (flush_) out_.flush();
 }
 
-json ScenarioRunner::Execute(StepFields &step, const std::string &op) {
-  using Handler = json (ScenarioRunner::*)(StepFields &);
+json ScenarioRunner::Execute(StepFields& step, const std::string& op) {
+  using Handler = json (ScenarioRunner::*)(StepFields&);
   static const std::map<std::string, Handler, std::less<>> kSteps = {
       {"wait", &ScenarioRunner::Wait},
       {"frames", &ScenarioRunner::Frames},
@@ -116,8 +104,7 @@ json ScenarioRunner::Execute(StepFields &step, const std::string &op) {
       {"dump", &ScenarioRunner::Dump},
   };
   auto it = kSteps.find(op);
-  if (it == kSteps.end())
-    throw StepError(fmt::format("unknown op \"{}\"", op));
+  if (it == kSteps.end()) throw StepError(fmt::format("unknown op \"{}\"", op));
   return (this->*it->second)(step);
 }
 
@@ -125,18 +112,15 @@ void ScenarioRunner::RunFrames(int frames) {
   for (int i = 0; i < frames; ++i) {
     ApplyDrive();
     engine_.Step(frameTime_);
-    if (engine_.quitRequested())
-      break;
+    if (engine_.quitRequested()) break;
   }
 }
 
 void ScenarioRunner::ApplyDrive() {
-  if (!drive_)
-    return;
-  VehicleController *vehicle = VehicleRegistry::ActivePlayerVehicle();
-  if (!vehicle || driven_ == vehicle)
-    return;
-  VehicleInput &in = vehicle->input();
+  if (!drive_) return;
+  VehicleController* vehicle = VehicleRegistry::ActivePlayerVehicle();
+  if (!vehicle || driven_ == vehicle) return;
+  VehicleInput& in = vehicle->input();
   in.throttle = drive_->throttle;
   in.brake = drive_->brake;
   in.steer = drive_->steer;
@@ -144,4 +128,4 @@ void ScenarioRunner::ApplyDrive() {
   driven_ = Ref<VehicleController>(vehicle);
 }
 
-} // namespace kerbside
+}  // namespace kerbside

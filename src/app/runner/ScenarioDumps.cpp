@@ -18,20 +18,16 @@ namespace kerbside {
 
 using namespace runner;
 
-json ScenarioRunner::Dump(StepFields &step) {
+json ScenarioRunner::Dump(StepFields& step) {
   const std::string what = step.String("what");
-  if (what == "object")
-    return DumpObject(step);
-  if (what == "find")
-    return DumpFind(step);
+  if (what == "object") return DumpObject(step);
+  if (what == "find") return DumpFind(step);
   step.Finish();
   if (what == "prefs") {
-    SettingsStore *store = SettingsStore::Current();
-    if (!store)
-      throw StepError("the game has no settings store");
+    SettingsStore* store = SettingsStore::Current();
+    if (!store) throw StepError("the game has no settings store");
     json prefs = json::object();
-    for (const auto &[key, value] : store->Entries())
-      prefs[key] = ToJson(value);
+    for (const auto& [key, value] : store->Entries()) prefs[key] = ToJson(value);
     return {{"prefs", prefs}};
   }
   if (what == "log") {
@@ -42,7 +38,7 @@ json ScenarioRunner::Dump(StepFields &step) {
   if (what == "scene") {
     json open = json::array();
     json names = json::array();
-    for (Scene *scene : SceneManager::OpenScenes()) {
+    for (Scene* scene : SceneManager::OpenScenes()) {
       open.push_back(scene->buildIndex());
       names.push_back(scene->name());
     }
@@ -54,21 +50,20 @@ json ScenarioRunner::Dump(StepFields &step) {
               {"frameCount", Time::frameCount},
               {"autopilot", AutopilotDriver::State()}}}};
   }
-  throw StepError(fmt::format(
-      "unknown dump \"{}\" (known: prefs, log, scene, object, find)", what));
+  throw StepError(fmt::format("unknown dump \"{}\" (known: prefs, log, scene, object, find)", what));
 }
 
-json ScenarioRunner::DumpObject(StepFields &step) {
-  GameObject &go = Target(step.String("object"));
+json ScenarioRunner::DumpObject(StepFields& step) {
+  GameObject& go = Target(step.String("object"));
   step.Finish();
   json components = json::array();
-  for (const auto &c : go.components()) {
+  for (const auto& c : go.components()) {
     json state = c->Inspect();
     json entry = state.is_object() ? state : json{{"state", state}};
     entry["type"] = c->TypeName();
     components.push_back(std::move(entry));
   }
-  const Transform &t = go.transform();
+  const Transform& t = go.transform();
   return {{"object",
            {{"path", go.Path()},
             {"activeSelf", go.activeSelf()},
@@ -78,20 +73,18 @@ json ScenarioRunner::DumpObject(StepFields &step) {
             {"components", components}}}};
 }
 
-json ScenarioRunner::DumpFind(StepFields &step) {
+json ScenarioRunner::DumpFind(StepFields& step) {
   const std::string type = step.String("type");
   step.Finish();
-  if (!BindingTable::HasType(type))
-    throw StepError(fmt::format("unknown type \"{}\"", type));
+  if (!BindingTable::HasType(type)) throw StepError(fmt::format("unknown type \"{}\"", type));
   json paths = json::array();
-  const GameObject *last = nullptr;
-  for (Component *c : engine_.FindComponentsByTypeName(type, true)) {
-    if (c->destroyRequested() || &c->gameObject() == last)
-      continue;
+  const GameObject* last = nullptr;
+  for (Component* c : engine_.FindComponentsByTypeName(type, true)) {
+    if (c->destroyRequested() || &c->gameObject() == last) continue;
     last = &c->gameObject();
     paths.push_back(last->Path());
   }
   return {{"find", paths}};
 }
 
-} // namespace kerbside
+}  // namespace kerbside

@@ -20,22 +20,22 @@ namespace runner {
 
 // The objects at a path of names from a scene root, in creation order; empty
 // segments are refused.
-std::vector<GameObject *> ObjectsAtPath(std::string_view path);
+std::vector<GameObject*> ObjectsAtPath(std::string_view path);
 // The object at a path: the first active one there, else the first inactive
 // one.
-GameObject &ObjectAt(std::string_view path);
-VehicleController &PlayerVehicle();
+GameObject& ObjectAt(std::string_view path);
+VehicleController& PlayerVehicle();
 // "player" names the active player vehicle; anything else is a path.
-GameObject &Target(const std::string &name);
+GameObject& Target(const std::string& name);
 
 enum class PointerAction { Click, Down, Up };
 
 // Why a player's pointer would not reach the button or trigger on `go`.
-std::string Unreachable(const GameObject &go, const Selectable *widget,
-                        const Behaviour &receiver, PointerAction action);
+std::string Unreachable(const GameObject& go, const Selectable* widget, const Behaviour& receiver,
+                        PointerAction action);
 // Clicks, presses or releases the button (or else the pointer trigger) on `go`
 // as a player would, and says whether it reached it.
-json Act(GameObject &go, PointerAction action, json answer);
+json Act(GameObject& go, PointerAction action, json answer);
 
-} // namespace runner
-} // namespace kerbside
+}  // namespace runner
+}  // namespace kerbside

@@ -8,59 +8,47 @@
 namespace kerbside {
 namespace runner {
 
-std::optional<int> IntegralInt(const json &value) {
+std::optional<int> IntegralInt(const json& value) {
   if (value.is_number_unsigned()) {
     auto u = value.get<uint64_t>();
-    if (u <= static_cast<uint64_t>(INT_MAX))
-      return static_cast<int>(u);
+    if (u <= static_cast<uint64_t>(INT_MAX)) return static_cast<int>(u);
     return std::nullopt;
   }
   if (value.is_number_integer()) {
     auto i = value.get<int64_t>();
-    if (i >= INT_MIN && i <= INT_MAX)
-      return static_cast<int>(i);
+    if (i >= INT_MIN && i <= INT_MAX) return static_cast<int>(i);
     return std::nullopt;
   }
   if (value.is_number_float()) {
     double d = value.get<double>();
-    if (std::isfinite(d) && d == std::floor(d) && d >= INT_MIN && d <= INT_MAX)
-      return static_cast<int>(d);
+    if (std::isfinite(d) && d == std::floor(d) && d >= INT_MIN && d <= INT_MAX) return static_cast<int>(d);
   }
   return std::nullopt;
 }
 
 // A bound-operation argument from JSON: integral numbers as int, other numbers
 // as float.
-BoundValue ToBoundValue(const json &value, size_t index) {
-  if (value.is_boolean())
-    return value.get<bool>();
-  if (value.is_string())
-    return value.get<std::string>();
+BoundValue ToBoundValue(const json& value, size_t index) {
+  if (value.is_boolean()) return value.get<bool>();
+  if (value.is_string()) return value.get<std::string>();
   if (value.is_number()) {
-    if (auto i = IntegralInt(value))
-      return *i;
-    if (value.is_number_float())
-      return static_cast<float>(value.get<double>());
-    throw StepError(fmt::format("argument {} is out of range: {}", index + 1,
-                                value.dump()));
+    if (auto i = IntegralInt(value)) return *i;
+    if (value.is_number_float()) return static_cast<float>(value.get<double>());
+    throw StepError(fmt::format("argument {} is out of range: {}", index + 1, value.dump()));
   }
-  throw StepError(
-      fmt::format("argument {} must be a number, a bool or a string, got {}",
-                  index + 1, value.dump()));
+  throw StepError(fmt::format("argument {} must be a number, a bool or a string, got {}", index + 1, value.dump()));
 }
 
 // Numbers that came from floats print with as many digits as a float holds, not
 // as the double they widened to (0.1 rather than 0.10000000149011612).
-void TidyNumbers(json &value) {
+void TidyNumbers(json& value) {
   if (value.is_structured()) {
-    for (auto &item : value)
-      TidyNumbers(item);
+    for (auto& item : value) TidyNumbers(item);
   } else if (value.is_number_float()) {
     const auto f = static_cast<float>(value.get<double>());
-    if (!std::isfinite(f))
-      return;
+    if (!std::isfinite(f)) return;
     if (f == 0.0f) {
-      value = 0.0; // no "-0.0"
+      value = 0.0;  // no "-0.0"
       return;
     }
     char text[32];
@@ -70,16 +58,14 @@ void TidyNumbers(json &value) {
   }
 }
 
-json ToJson(const Vector3 &v) { return json::array({v.x, v.y, v.z}); }
+json ToJson(const Vector3& v) { return json::array({v.x, v.y, v.z}); }
 
-} // namespace runner
+}  // namespace runner
 
-int StepFields::Integer(const char *name) {
-  const json &value = Required(name);
-  if (auto i = runner::IntegralInt(value))
-    return *i;
-  throw StepError(
-      fmt::format("\"{}\" must be a whole number, got {}", name, value.dump()));
+int StepFields::Integer(const char* name) {
+  const json& value = Required(name);
+  if (auto i = runner::IntegralInt(value)) return *i;
+  throw StepError(fmt::format("\"{}\" must be a whole number, got {}", name, value.dump()));
 }
 
-} // namespace kerbside
+}  // namespace kerbside

@@ -3,13 +3,13 @@
 // error a step throws when it cannot run, and the JSON conversions of its
 // arguments and answers.
 
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
-
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "platform/engine/BoundValue.h"
 #include "platform/engine/Math.h"
@@ -20,7 +20,7 @@ using nlohmann::json;
 
 // A step that cannot run; its text becomes the error answer.
 class StepError : public std::runtime_error {
-public:
+ public:
   using std::runtime_error::runtime_error;
 };
 
@@ -28,72 +28,63 @@ public:
 // unread at the end are reported, so that a misspelt optional field is not
 // silently ignored.
 class StepFields {
-public:
-  explicit StepFields(const json &step) : step_(step) {}
+ public:
+  explicit StepFields(const json& step) : step_(step) {}
 
-  const json *Optional(const char *name) {
+  const json* Optional(const char* name) {
     read_.insert(name);
     auto it = step_.find(name);
     return it == step_.end() ? nullptr : &*it;
   }
-  const json &Required(const char *name) {
-    const json *value = Optional(name);
-    if (!value)
-      throw StepError(fmt::format("missing \"{}\"", name));
+  const json& Required(const char* name) {
+    const json* value = Optional(name);
+    if (!value) throw StepError(fmt::format("missing \"{}\"", name));
     return *value;
   }
-  std::string String(const char *name) {
-    const json &value = Required(name);
-    if (!value.is_string())
-      throw StepError(
-          fmt::format("\"{}\" must be a string, got {}", name, value.dump()));
+  std::string String(const char* name) {
+    const json& value = Required(name);
+    if (!value.is_string()) throw StepError(fmt::format("\"{}\" must be a string, got {}", name, value.dump()));
     return value.get<std::string>();
   }
-  double Number(const json &value, const char *name) {
-    if (!value.is_number())
-      throw StepError(
-          fmt::format("\"{}\" must be a number, got {}", name, value.dump()));
+  double Number(const json& value, const char* name) {
+    if (!value.is_number()) throw StepError(fmt::format("\"{}\" must be a number, got {}", name, value.dump()));
     return value.get<double>();
   }
-  double Number(const char *name) { return Number(Required(name), name); }
-  std::optional<double> OptionalNumber(const char *name) {
-    const json *value = Optional(name);
-    if (!value)
-      return std::nullopt;
+  double Number(const char* name) { return Number(Required(name), name); }
+  std::optional<double> OptionalNumber(const char* name) {
+    const json* value = Optional(name);
+    if (!value) return std::nullopt;
     return Number(*value, name);
   }
-  int Integer(const char *name);
-  bool Bool(const char *name) {
-    const json &value = Required(name);
-    if (!value.is_boolean())
-      throw StepError(fmt::format("\"{}\" must be true or false, got {}", name,
-                                  value.dump()));
+  int Integer(const char* name);
+  bool Bool(const char* name) {
+    const json& value = Required(name);
+    if (!value.is_boolean()) throw StepError(fmt::format("\"{}\" must be true or false, got {}", name, value.dump()));
     return value.get<bool>();
   }
   // Throws for the first field no one read.
   void Finish() const {
     for (auto it = step_.begin(); it != step_.end(); ++it) {
-      if (!read_.count(it.key()))
-        throw StepError(fmt::format("unknown field \"{}\"", it.key()));
+      if (!read_.count(it.key())) throw StepError(fmt::format("unknown field \"{}\"", it.key()));
     }
   }
 
-private:
-  const json &step_;
+ private:
+  const json& step_;
   std::set<std::string, std::less<>> read_{"op", "note"};
 };
 
 namespace runner {
 
 // An integral JSON number that fits an int (2 and 2.0 alike), or nothing.
-std::optional<int> IntegralInt(const json &value);
+std::optional<int> IntegralInt(const json& value);
 // A bound-operation argument from JSON: integral numbers as int, other numbers
 // as float.
-BoundValue ToBoundValue(const json &value, size_t index);
+BoundValue ToBoundValue(const json& value, size_t index);
 // Numbers that came from floats print with as many digits as a float holds, not
 // as the double they widened to (0.1 rather than 0.10000000149011612).
-void TidyNumbers(json &value);
-json ToJson(const Vector3 &v);
+void TidyNumbers(json& value);
+json ToJson(const Vector3& v);
 
-} // namespace runner
-} // namespace kerbside
+}  // namespace runner
+}  // namespace kerbside

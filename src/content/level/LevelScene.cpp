@@ -35,8 +35,7 @@
 
 namespace kerbside {
 
-LevelSceneBuilder::LevelSceneBuilder(Scene &scene)
-    : scene_(scene), assets_(GameAssets::Get()) {}
+LevelSceneBuilder::LevelSceneBuilder(Scene& scene) : scene_(scene), assets_(GameAssets::Get()) {}
 
 void LevelSceneBuilder::Build() {
   World();
@@ -52,57 +51,48 @@ void LevelSceneBuilder::Build() {
 
 // ---- ground and scenery ----
 void LevelSceneBuilder::World() {
-  GameObject &ground = scene_.CreateObject("Ground");
+  GameObject& ground = scene_.CreateObject("Ground");
   ground_ = &ground;
   ground.transform().SetPosition({0.0f, -0.5f, 0.0f});
   ground.AddComponent<BoxCollider>().SetSize({1000.0f, 1.0f, 1000.0f});
   kit::Paint(ground, {1000.0f, 1.0f, 1000.0f}, {0.32f, 0.42f, 0.3f, 1.0f});
   // The parking lot's tarmac and a few buildings around the open ground.
-  lot_ = &kit::Solid(scene_, "ParkingLot", nullptr,
-                     {{-300.0f, 0.0f, -120.0f}, 0.0f}, {300.0f, 0.02f, 480.0f},
+  lot_ = &kit::Solid(scene_, "ParkingLot", nullptr, {{-300.0f, 0.0f, -120.0f}, 0.0f}, {300.0f, 0.02f, 480.0f},
                      {0.22f, 0.22f, 0.24f, 1.0f}, false);
   const struct {
     float x, z, w, h, d;
-  } buildings[] = {{-470, 250, 40, 18, 30}, {-470, -450, 30, 12, 40},
-                   {350, -450, 50, 25, 40}, {-150, 300, 35, 30, 35},
-                   {250, 300, 45, 15, 30},  {-250, 380, 60, 10, 20}};
+  } buildings[] = {{-470, 250, 40, 18, 30}, {-470, -450, 30, 12, 40}, {350, -450, 50, 25, 40},
+                   {-150, 300, 35, 30, 35}, {250, 300, 45, 15, 30},   {-250, 380, 60, 10, 20}};
   int n = 0;
-  for (const auto &b : buildings) {
-    GameObject &building = kit::Solid(
-        scene_, fmt::format("Building{0}", ++n), nullptr,
-        {{b.x, 0.0f, b.z}, 0.0f}, {b.w, b.h, b.d}, {0.75f, 0.72f, 0.66f, 1.0f});
+  for (const auto& b : buildings) {
+    GameObject& building = kit::Solid(scene_, fmt::format("Building{0}", ++n), nullptr, {{b.x, 0.0f, b.z}, 0.0f},
+                                      {b.w, b.h, b.d}, {0.75f, 0.72f, 0.66f, 1.0f});
     // Turns see-through while the camera is inside it.
-    building.transform()
-        .GetChild(0)
-        .gameObject()
-        .AddComponent<OccludeWhenPointed>();
+    building.transform().GetChild(0).gameObject().AddComponent<OccludeWhenPointed>();
   }
 }
 
 // ---- the controllers ----
 void LevelSceneBuilder::Managers() {
-  GameObject &gm = scene_.CreateObject("GameManager");
+  GameObject& gm = scene_.CreateObject("GameManager");
   controller_ = &gm.AddComponent<GameControllerScript>();
-  GameObject &music = scene_.CreateObject("Music", &gm.transform());
-  auto &bg = music.AddComponent<AudioSource>();
+  GameObject& music = scene_.CreateObject("Music", &gm.transform());
+  auto& bg = music.AddComponent<AudioSource>();
   bg.clip = AudioClip::Load("Audio/Music/level");
   bg.loop = true;
   controller_->bgMusic = Ref<AudioSource>(bg);
   controller_->winningSound = AudioClip::Load("Audio/Music/winning");
-  GameObject &voice = scene_.CreateObject("Instructions", &gm.transform());
-  controller_->instructions =
-      Ref<AudioSource>(voice.AddComponent<AudioSource>());
+  GameObject& voice = scene_.CreateObject("Instructions", &gm.transform());
+  controller_->instructions = Ref<AudioSource>(voice.AddComponent<AudioSource>());
 
-  levelController_ =
-      &scene_.CreateObject("LevelController").AddComponent<LevelController>();
-  levelManager_ =
-      &scene_.CreateObject("LevelManager").AddComponent<LevelManager>();
+  levelController_ = &scene_.CreateObject("LevelController").AddComponent<LevelController>();
+  levelManager_ = &scene_.CreateObject("LevelManager").AddComponent<LevelManager>();
   stopPlayer_ = &scene_.CreateObject("StopPlayer").AddComponent<StopPlayer>();
   network_ = &scene_.CreateObject("Network").AddComponent<TolvNetwork>();
 }
 
 void LevelSceneBuilder::Cameras() {
-  GameObject &main = scene_.CreateObject("Main Camera");
+  GameObject& main = scene_.CreateObject("Main Camera");
   main.SetTag("MainCamera");
   mainCamera_ = &main.AddComponent<Camera>();
   main.AddComponent<CameraBrain>();
@@ -115,25 +105,22 @@ void LevelSceneBuilder::Cameras() {
   cameraObj_->AddComponent<VirtualCamera>().priority = 10;
   // Scenery the camera enters turns see-through (when the camera does not dodge
   // it itself).
-  auto &eye = cameraObj_->AddComponent<SphereCollider>();
+  auto& eye = cameraObj_->AddComponent<SphereCollider>();
   eye.SetRadius(0.5f);
   eye.SetTrigger(true);
   cameraObj_->AddComponent<CameraOcclude>();
   cameraObj_->SetActive(false);
 
-  instCamera_ =
-      &kit::Empty(scene_, "IntroStartCamera").AddComponent<VirtualCamera>();
+  instCamera_ = &kit::Empty(scene_, "IntroStartCamera").AddComponent<VirtualCamera>();
   instCamera_->priority = 5;
-  destCamera_ = &kit::Empty(scene_, "IntroDestinationCamera")
-                     .AddComponent<VirtualCamera>();
+  destCamera_ = &kit::Empty(scene_, "IntroDestinationCamera").AddComponent<VirtualCamera>();
   destCamera_->priority = 5;
-  preview_ = &scene_.CreateObject("CameraPreview")
-                  .AddComponent<ModificationCameraPreview>();
+  preview_ = &scene_.CreateObject("CameraPreview").AddComponent<ModificationCameraPreview>();
 }
 
 // ---- wiring the controllers together ----
 void LevelSceneBuilder::Wire() {
-  GameControllerScript &gc = *controller_;
+  GameControllerScript& gc = *controller_;
   gc.levelManager = Ref<LevelManager>(*levelManager_);
   gc.levelController = Ref<LevelController>(*levelController_);
   gc.parkingLevelManager = Ref<ParkingLevelManager>(*parking_);
@@ -149,26 +136,21 @@ void LevelSceneBuilder::Wire() {
   levelManager_->waterCollisions = waters_;
   levelManager_->gameController = Ref<GameControllerScript>(gc);
 
-  LevelController &lc = *levelController_;
+  LevelController& lc = *levelController_;
   lc.instCamera = Ref<VirtualCamera>(*instCamera_);
   lc.destCamera = Ref<VirtualCamera>(*destCamera_);
   lc.LevelCompleteObject = Ref<FinalDestination>(*plain_);
   lc.LevelCompleteParking = Ref<ParkingFinalDestination>(*hard_);
-  lc.LevelCompleteParkingPrecision =
-      Ref<ParkingPrecisionFinalDestination>(*precision_);
+  lc.LevelCompleteParkingPrecision = Ref<ParkingPrecisionFinalDestination>(*precision_);
   lc.levelController = Ref<LevelManager>(*levelManager_);
-  lc.positionOffsetsInitCam = {
-      {6.0f, 4.0f, -8.0f}, {-6.0f, 4.0f, -8.0f}, {0.0f, 6.0f, -10.0f}};
-  lc.positionOffsetsDestCam = {
-      {5.0f, 6.0f, -6.0f}, {-5.0f, 6.0f, -6.0f}, {0.0f, 8.0f, 8.0f}};
+  lc.positionOffsetsInitCam = {{6.0f, 4.0f, -8.0f}, {-6.0f, 4.0f, -8.0f}, {0.0f, 6.0f, -10.0f}};
+  lc.positionOffsetsDestCam = {{5.0f, 6.0f, -6.0f}, {-5.0f, 6.0f, -6.0f}, {0.0f, 8.0f, 8.0f}};
   lc.parkingModePosition =
-      Ref<Transform>(kit::Empty(scene_, "ParkingModeView", nullptr,
-                                {{-300.0f, 60.0f, -330.0f}, 0.0f})
-                         .transform());
+      Ref<Transform>(kit::Empty(scene_, "ParkingModeView", nullptr, {{-300.0f, 60.0f, -330.0f}, 0.0f}).transform());
   lc.parkingModePosition->SetEulerAngles({50.0f, 0.0f, 0.0f});
   lc.gameController = Ref<GameControllerScript>(gc);
 }
 
-void BuildLevelScene(Scene &scene) { LevelSceneBuilder(scene).Build(); }
+void BuildLevelScene(Scene& scene) { LevelSceneBuilder(scene).Build(); }
 
-} // namespace kerbside
+}  // namespace kerbside

@@ -36,66 +36,65 @@ class waterCollision;
 struct ObstacleEntry;
 
 class LevelSceneBuilder {
-public:
-  explicit LevelSceneBuilder(Scene &scene);
+ public:
+  explicit LevelSceneBuilder(Scene& scene);
 
   void Build();
 
-private:
+ private:
   // ---- ground and scenery ----
   void World();
   // ---- the controllers ----
   void Managers();
   void Cameras();
   // ---- the HUD and the dialogs ----
-  Button &Call(const std::string &name, Transform &parent,
-               const std::string &label, const std::string &op,
+  Button& Call(const std::string& name, Transform& parent, const std::string& label, const std::string& op,
                std::vector<BoundValue> args = {});
   void Hud();
   // The driving controls: pedals, steering, the engine, the gear toggle and the
   // gear stick.
-  void Controls(Transform &h);
+  void Controls(Transform& h);
   // The settings panel, reached from the pause dialog: steering input and
   // gearbox mode.
-  void Settings(Transform &h, Transform &pause);
+  void Settings(Transform& h, Transform& pause);
   // ---- parking mode: the chances HUD, the precision prompt and the parking
   // camera ----
   void ParkingMode();
   // ---- the three destination triggers ----
   void Destinations();
-  void BayLines(Transform &bay, float width, float length);
+  void BayLines(Transform& bay, float width, float length);
   // ---- water at the harbour edge ----
   void Water();
   // ---- the levels ----
-  void Obstacle(const ObstacleEntry &o, Transform &parent);
+  void Obstacle(const ObstacleEntry& o, Transform& parent);
   void Levels();
   // The first level's tutorial: a hand over the bay, a message, and the hints
   // closing in time.
-  void Tutorial(Level &level, GameObject &elements);
+  void Tutorial(Level& level, GameObject& elements);
   // ---- wiring the controllers together ----
   void Wire();
 
-  Scene &scene_;
-  GameAssets &assets_;
-  GameObject *ground_ = nullptr;
-  GameObject *lot_ = nullptr;
-  GameControllerScript *controller_ = nullptr;
-  LevelController *levelController_ = nullptr;
-  LevelManager *levelManager_ = nullptr;
-  StopPlayer *stopPlayer_ = nullptr;
-  TolvNetwork *network_ = nullptr;
-  Camera *mainCamera_ = nullptr;
-  GameObject *cameraObj_ = nullptr;
-  VirtualCamera *instCamera_ = nullptr;
-  VirtualCamera *destCamera_ = nullptr;
-  ModificationCameraPreview *preview_ = nullptr;
-  GameObject *hud_ = nullptr;
-  ParkingLevelManager *parking_ = nullptr;
-  ParkingCameraSystem *parkingCamera_ = nullptr;
-  FinalDestination *plain_ = nullptr;
-  ParkingFinalDestination *hard_ = nullptr;
-  ParkingPrecisionFinalDestination *precision_ = nullptr;
+  Scene& scene_;
+  GameAssets& assets_;
+  GameObject* ground_ = nullptr;
+  GameObject* lot_ = nullptr;
+  GameControllerScript* controller_ = nullptr;
+  LevelController* levelController_ = nullptr;
+  LevelManager* levelManager_ = nullptr;
+  StopPlayer* stopPlayer_ = nullptr;
+  TolvNetwork* network_ = nullptr;
+  Camera* mainCamera_ = nullptr;
+  GameObject* cameraObj_ = nullptr;
+  VirtualCamera* instCamera_ = nullptr;
+  VirtualCamera* destCamera_ = nullptr;
+  ModificationCameraPreview* preview_ = nullptr;
+  GameObject* hud_ = nullptr;
+  ParkingLevelManager* parking_ = nullptr;
+  ParkingCameraSystem* parkingCamera_ = nullptr;
+  FinalDestination* plain_ = nullptr;
+  ParkingFinalDestination* hard_ = nullptr;
+  ParkingPrecisionFinalDestination* precision_ = nullptr;
   std::vector<Ref<waterCollision>> waters_;
 };
 
-} // namespace kerbside
+}  // namespace kerbside
