@@ -14,6 +14,8 @@
 //       release the button (or pointer trigger) on the object at path P, names from a scene
 //       root joined by "/"; a button a player could not reach answers "reached":false and why
 //   {"op":"key","key":"back"}   the back key, seen by the next frame
+//   {"op":"type","object":P,"text":T}   types T over the input field at P and leaves it, as a
+//       player would -> {"ok":"type", ..., "reached":B, "text":kept} (kept: after its limit)
 //   {"op":"drive"[,"throttle":T,"brake":B,"steer":S,"handbrake":H]}   the player vehicle's
 //       input from now on (left-out fields are 0), given again to a vehicle spawned later;
 //       it takes the wheel from the autopilot
@@ -21,6 +23,13 @@
 //       (upright at heading D when given) and stops its rigid body
 //   {"op":"set_pref","key":K,"int"|"float"|"string":V} / {"op":"delete_pref","key":K}
 //   {"op":"autopilot","to":"destination"|"off"}
+//   {"op":"until","object":P[,"active":B],"timeout":S}   runs frames, paced to real time,
+//   {"op":"until","object":P,"type":T,"field":F,"equals":V,"timeout":S}   until the object at
+//   {"op":"until","log":L,"timeout":S}   path P is active (or, with "active":false, no object
+//       there is), until field F (dotted, e.g. "room") of the first T on it equals V, or until a
+//       log line containing L appears; for waiting on the world outside (a room server, another
+//       player). S real seconds at most (default 10), else an error once they have passed
+//       -> {"ok":"until","frames":N,"time":T,"waited":W}    W real seconds
 //   {"op":"dump","what":"prefs"|"log"|"scene"|"object"|"find"[,"object":P][,"type":T]}
 //       -> {"prefs":{...}}, {"log":[...]} (the log lines since the last log dump),
 //          {"scene":{...}} (open build indices, time scale, game time, frame count),
@@ -31,6 +40,7 @@
 // {"error":"line N: ..."} and the run goes on; the exit status is then 2, else 0. Blank
 // lines are skipped without an answer; if the game asks to quit, the run ends with {"ok":"quit"}.
 
+#include <chrono>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -53,6 +63,10 @@ class ScenarioRunner {
 
   // Runs on the current engine, whose content is registered; answers go to `out`.
   explicit ScenarioRunner(std::ostream& out, float frameTime = kDefaultFrameTime);
+
+  // With real time on, every frame takes at least its frame time on the clock, as in a
+  // window, so that other programs on the network see the game's time pass as it does.
+  void SetRealTime(bool on) { realTime_ = on; }
   ~ScenarioRunner();
   ScenarioRunner(const ScenarioRunner&) = delete;
   ScenarioRunner& operator=(const ScenarioRunner&) = delete;
@@ -86,17 +100,22 @@ class ScenarioRunner {
   nlohmann::json Press(StepFields& step);
   nlohmann::json Pointer(StepFields& step);
   nlohmann::json Key(StepFields& step);
+  nlohmann::json Type(StepFields& step);
   nlohmann::json Drive(StepFields& step);
   nlohmann::json Place(StepFields& step);
   nlohmann::json SetPref(StepFields& step);
   nlohmann::json DeletePref(StepFields& step);
   nlohmann::json Autopilot(StepFields& step);
+  nlohmann::json Until(StepFields& step);
   nlohmann::json Dump(StepFields& step);
   nlohmann::json DumpObject(StepFields& step);
   nlohmann::json DumpFind(StepFields& step);
 
   // Runs `frames` frames, first handing the script's driving input to a newly spawned vehicle.
   void RunFrames(int frames);
+  void RunFrame();
+  // Waits until the clock has caught up with the frames run since pacing began.
+  void PaceFrame();
   void ApplyDrive();
   void Write(const nlohmann::json& answer);
 
@@ -106,6 +125,8 @@ class ScenarioRunner {
   int line_ = 0;
   int errors_ = 0;
   bool flush_ = false;
+  bool realTime_ = false;
+  std::optional<std::chrono::steady_clock::time_point> paceDeadline_;
   size_t logMark_ = 0;
   std::optional<DriveInput> drive_;
   Ref<VehicleController> driven_;  // the vehicle the drive input was last given to
