@@ -2,6 +2,7 @@
 
 #include "content/ContentScenes.h"
 #include "content/GameAssets.h"
+#include "content/NetworkVehicleTemplates.h"
 #include "content/SceneKit.h"
 #include "content/VehicleTemplates.h"
 #include "platform/audio/AudioClip.h"
@@ -52,6 +53,7 @@ void RegisterGameContent(Engine& engine) {
   RegisterClips();
   RegisterMaterials();
   RegisterPrefabs();
+  NetworkVehicleTemplates::Register();
   GameAssets::Get();
   engine.buildSettings().Add(0, "Boot", &BuildBootScene);
   engine.buildSettings().Add(1, "MainMenu", &BuildMainMenuScene);

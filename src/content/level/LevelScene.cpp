@@ -46,6 +46,7 @@ void LevelSceneBuilder::Build() {
   Destinations();
   Water();
   Levels();
+  Online();
   Wire();
 }
 

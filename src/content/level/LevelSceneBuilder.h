@@ -2,8 +2,9 @@
 // Builds the level scene (build index 2) in steps that hand each other the
 // objects they wire together. The steps live in LevelScene.cpp (order, ground,
 // controllers, cameras, wiring), LevelSceneHud.cpp (HUD and dialogs) and
-// LevelSceneObjectives.cpp (parking mode, destinations, water, levels). A new
-// kind of content gets a step and a file of its own.
+// LevelSceneObjectives.cpp (parking mode, destinations, water, levels) and
+// LevelSceneOnline.cpp (the lobby and the networked match). A new kind of content
+// gets a step and a file of its own.
 
 #include <string>
 #include <vector>
@@ -71,6 +72,8 @@ class LevelSceneBuilder {
   // The first level's tutorial: a hand over the bay, a message, and the hints
   // closing in time.
   void Tutorial(Level& level, GameObject& elements);
+  // ---- online free roam: the lobby canvas, spawn points and message box ----
+  void Online();
   // ---- wiring the controllers together ----
   void Wire();
 
