@@ -4,7 +4,8 @@
 // show it through a TransformInterpolator. Needs a NetworkObject on the same object.
 
 #include "platform/engine/Behaviour.h"
-#include "platform/net/TransformInterpolator.h"
+#include "platform/engine/Math.h"
+#include "platform/net/client/TransformInterpolator.h"
 
 namespace kerbside {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/net/TransformInterpolator.h"
+#include "platform/net/client/TransformInterpolator.h"
 
 namespace kerbside {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/net/wire/NameRules.h"
+
 namespace kerbside::net {
 
 using nlohmann::json;
@@ -36,6 +38,10 @@ std::string BodyReader::String(const char* key, size_t maxBytes) {
   const auto& text = value->get_ref<const std::string&>();
   if (text.size() > maxBytes) {
     Fail(std::string("\"") + key + "\" is longer than " + std::to_string(maxBytes) + " bytes");
+    return {};
+  }
+  if (!ValidUtf8(text)) {
+    Fail(std::string("\"") + key + "\" is not UTF-8");
     return {};
   }
   return text;

@@ -6,7 +6,10 @@
 
 namespace kerbside::net {
 
-std::optional<size_t> PrintableCharacters(std::string_view text) {
+namespace {
+
+// Counts the characters of well-formed UTF-8, refusing control characters unless allowed.
+std::optional<size_t> Characters(std::string_view text, bool allowControls) {
   size_t count = 0;
   size_t i = 0;
   while (i < text.size()) {
@@ -38,12 +41,19 @@ std::optional<size_t> PrintableCharacters(std::string_view text) {
     static constexpr uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
     if (code < kShortest[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return std::nullopt;
     // Control characters: C0, DEL, C1, and the line and paragraph separators.
-    if (code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x2028 || code == 0x2029) return std::nullopt;
+    const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x2028 || code == 0x2029;
+    if (control && !allowControls) return std::nullopt;
     i += length;
     ++count;
   }
   return count;
 }
+
+}  // namespace
+
+std::optional<size_t> PrintableCharacters(std::string_view text) { return Characters(text, false); }
+
+bool ValidUtf8(std::string_view text) { return Characters(text, true).has_value(); }
 
 std::optional<std::string> CleanName(std::string_view raw) {
   const size_t first = raw.find_first_not_of(" \t\r\n");

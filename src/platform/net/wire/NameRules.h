@@ -14,5 +14,7 @@ std::optional<std::string> CleanName(std::string_view raw);
 
 // The number of characters in well-formed UTF-8 without control characters, or nothing.
 std::optional<size_t> PrintableCharacters(std::string_view text);
+// Whether `text` is well-formed UTF-8 (control characters allowed): what a JSON text holds.
+bool ValidUtf8(std::string_view text);
 
 }  // namespace kerbside::net

@@ -28,9 +28,9 @@ bool CheckPropertyChanges(const json& changes, std::string* error) {
     }
     const json& value = it.value();
     if (value.is_string()) {
-      if (value.get_ref<const std::string&>().size() > Limits::kPropertyStringBytes) {
-        return Fail(error, "property \"" + key + "\" is longer than 64 bytes");
-      }
+      const auto& text = value.get_ref<const std::string&>();
+      if (text.size() > Limits::kPropertyStringBytes) return Fail(error, "property \"" + key + "\" is longer than 64 bytes");
+      if (!ValidUtf8(text)) return Fail(error, "property \"" + key + "\" is not UTF-8");
     } else if (!(value.is_boolean() || value.is_number() || value.is_null())) {
       return Fail(error, "property \"" + key + "\" must be a bool, a number or a text");
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Player custom properties: a map of at most 16 keys (1-32 printable characters each) to a
-// bool, a number or a short text (at most 64 bytes); nil in a change removes the key. The
+// bool, a number or a short UTF-8 text (at most 64 bytes); nil in a change removes the key. The
 // whole map of one player stays within 512 bytes of MessagePack.
 
 #include <string>

@@ -5,8 +5,10 @@
 namespace kerbside::net {
 namespace {
 
-bool Fail(std::string* error, std::string text) {
-  if (error) *error = std::move(text);
+// Says "<text>" <why> in `error` (built by appending: GCC 12 warns falsely on + here).
+bool Fail(std::string* error, std::string_view text, std::string_view why) {
+  if (!error) return false;
+  error->assign("\"").append(text).append("\" ").append(why);
   return false;
 }
 
@@ -25,19 +27,19 @@ bool IsHostText(std::string_view host) {
 std::optional<ServerAddress> ParseServerAddress(std::string_view text, std::string* error) {
   const size_t colon = text.rfind(':');
   if (colon == std::string_view::npos) {
-    Fail(error, "\"" + std::string(text) + "\" is not HOST:PORT");
+    Fail(error, text, "is not HOST:PORT");
     return std::nullopt;
   }
   std::string_view host = text.substr(0, colon);
   std::string_view port = text.substr(colon + 1);
   if (!IsHostText(host)) {
-    Fail(error, "\"" + std::string(host) + "\" is not a host name or IPv4 address");
+    Fail(error, host, "is not a host name or IPv4 address");
     return std::nullopt;
   }
   unsigned value = 0;
   auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
   if (port.empty() || ec != std::errc() || end != port.data() + port.size() || value < 1 || value > 65535) {
-    Fail(error, "\"" + std::string(port) + "\" is not a port from 1 to 65535");
+    Fail(error, port, "is not a port from 1 to 65535");
     return std::nullopt;
   }
   return ServerAddress{std::string(host), static_cast<uint16_t>(value)};

@@ -1,4 +1,4 @@
-#include "platform/net/TransformInterpolator.h"
+#include "platform/net/client/TransformInterpolator.h"
 
 #include <algorithm>
 
@@ -24,7 +24,7 @@ void TransformInterpolator::Push(const net::TransformRecord& record, double now)
 
   NetPose pose;
   pose.position = {record.position[0], record.position[1], record.position[2]};
-  pose.rotation = Quaternion(record.rotation[3], record.rotation[0], record.rotation[1], record.rotation[2]);
+  pose.rotation = glm::quat(record.rotation[3], record.rotation[0], record.rotation[1], record.rotation[2]);
   pose.velocity = {record.velocity[0], record.velocity[1], record.velocity[2]};
   samples_.push_back({senderTime, pose});
   if (samples_.size() > kKept) samples_.pop_front();
@@ -50,9 +50,9 @@ std::optional<NetPose> TransformInterpolator::Sample(double now) const {
   auto before = after - 1;
   const float f = static_cast<float>((t - before->time) / (after->time - before->time));
   NetPose pose;
-  pose.position = Vec3::Lerp(before->pose.position, after->pose.position, f);
-  pose.rotation = Quat::Slerp(before->pose.rotation, after->pose.rotation, f);
-  pose.velocity = Vec3::Lerp(before->pose.velocity, after->pose.velocity, f);
+  pose.position = glm::mix(before->pose.position, after->pose.position, f);
+  pose.rotation = glm::slerp(before->pose.rotation, after->pose.rotation, f);
+  pose.velocity = glm::mix(before->pose.velocity, after->pose.velocity, f);
   return pose;
 }
 

@@ -11,15 +11,17 @@
 #include <deque>
 #include <optional>
 
-#include "platform/engine/Math.h"
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/net/wire/TransformRecord.h"
 
 namespace kerbside {
 
 struct NetPose {
-  Vector3 position{0.0f};
-  Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
-  Vector3 velocity{0.0f};
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 velocity{0.0f};
 };
 
 class TransformInterpolator {
