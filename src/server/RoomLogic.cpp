@@ -157,11 +157,14 @@ void RoomLogic::OnTransform(Client& c, std::span<const uint8_t> packet, double n
   if (it->second.owner != c.actor) return Refused(c, now, fmt::format("moved object {} of another player", record->viewId));
   it->second.position = record->position;
   it->second.rotation = record->rotation;
-  const std::vector<ClientId> others = c.room->Clients(c.id);
-  if (others.empty()) return;
-  outbox_.Send(others, net::kTransformChannel, packet, false);
-  stats_.relayed += others.size();
-  stats_.sent += others.size();
+  recipients_.clear();
+  for (const RoomMember& m : c.room->members()) {
+    if (m.client != c.id) recipients_.push_back(m.client);
+  }
+  if (recipients_.empty()) return;
+  outbox_.Send(recipients_, net::kTransformChannel, packet, false);
+  stats_.relayed += recipients_.size();
+  stats_.sent += recipients_.size();
 }
 
 // ---------------------------------------------------------------- introductions and the lobby

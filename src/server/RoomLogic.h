@@ -148,6 +148,7 @@ class RoomLogic {
   std::vector<ServerRoom*> roomOrder_;  // oldest first, for random joins
   std::set<ClientId> lobby_;
   std::map<std::string, net::RoomInfo> lobbyChanges_;
+  std::vector<ClientId> recipients_;  // reused for every relayed transform
   double lastLobbyFlush_ = 0.0;
   double lastTimeoutCheck_ = 0.0;
 };

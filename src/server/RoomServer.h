@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "server/RoomLogic.h"
 
@@ -38,8 +38,9 @@ class RoomServer : private ServerOutbox {
   bool Start(std::string* error = nullptr);
   uint16_t port() const { return port_; }
 
-  // Waits up to `timeoutMs` for traffic, then handles all that arrived.
-  void ServiceOnce(uint32_t timeoutMs);
+  // Sends what is queued, waits up to `timeoutMs` for traffic, then handles all that
+  // arrived; returns how many events it handled.
+  int ServiceOnce(uint32_t timeoutMs);
   // Serves until `stop` is set, then shuts down.
   void Run(const std::atomic<bool>& stop);
   // Tells every client the server is going (ServerShutdown) and closes.
@@ -52,6 +53,11 @@ class RoomServer : private ServerOutbox {
   void Send(std::span<const ClientId> to, uint8_t channel, std::span<const uint8_t> bytes, bool reliable) override;
   void Disconnect(ClientId client, net::DisconnectCause cause) override;
   double Now() const;
+  ENetPeer* PeerOf(ClientId id) const;
+  void Forget(ClientId id);
+
+  static constexpr int kSlotBits = 12;  // ENet has at most 4095 peers
+  static constexpr ClientId kSlotMask = (1u << kSlotBits) - 1;
 
   ServerOptions options_;
   ServerLog& log_;
@@ -59,7 +65,8 @@ class RoomServer : private ServerOutbox {
   ENetHost* host_ = nullptr;
   uint16_t port_ = 0;
   ClientId nextClient_ = 1;
-  std::unordered_map<ClientId, ENetPeer*> peers_;
+  std::vector<ClientId> slots_;  // the client in each of ENet's peer slots, 0 for none
+  size_t connected_ = 0;
   double startedAt_ = 0.0;
   double lastStatsLog_ = 0.0;
   mutable std::mutex statsMutex_;
