@@ -40,18 +40,17 @@ const ServerRoom* RoomLogic::FindRoom(std::string_view name) const {
 // ---------------------------------------------------------------- connections
 
 void RoomLogic::OnConnect(ClientId id, double now) {
+  if (clients_.count(id)) return;  // the transport gives every connection its own id
   ++stats_.connections;
   Client& c = clients_[id];
-  c = Client{};
   c.id = id;
   c.connectedAt = now;
   c.budget = ClientBudget(settings_.budget, now);
-  size_t open = 0;
-  for (const auto& [other, client] : clients_) open += client.closing ? 0 : 1;
   stats_.clients = clients_.size();
-  if (open > settings_.maxClients) {
+  if (clients_.size() - closing_ > settings_.maxClients) {
     log_.Info(fmt::format("client {} refused: the server is full", id));
     c.closing = true;
+    ++closing_;
     outbox_.Disconnect(id, DisconnectCause::ServerFull);
   }
 }
@@ -63,6 +62,7 @@ void RoomLogic::OnDisconnect(ClientId id) {
   if (!c.closing && c.welcomed) log_.Info(fmt::format("client {} ({}) left", id, c.nick));
   Vacate(c);
   lobby_.erase(id);
+  if (c.closing) --closing_;
   clients_.erase(it);
   stats_.clients = clients_.size();
 }
@@ -75,6 +75,7 @@ void RoomLogic::Kick(Client& c, DisconnectCause cause) {
   Vacate(c);
   LeaveLobbyQuietly(c);
   c.closing = true;
+  ++closing_;
   outbox_.Disconnect(c.id, cause);
 }
 

@@ -144,6 +144,7 @@ class RoomLogic {
   ServerLog& log_;
   ServerStats stats_;
   std::unordered_map<ClientId, Client> clients_;
+  size_t closing_ = 0;  // clients told to go that have not gone yet
   std::map<std::string, std::unique_ptr<ServerRoom>, std::less<>> rooms_;
   std::vector<ServerRoom*> roomOrder_;  // oldest first, for random joins
   std::set<ClientId> lobby_;

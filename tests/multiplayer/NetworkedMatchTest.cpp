@@ -195,6 +195,18 @@ TEST_F(NetworkedMatchTest, LeavingTheRoomTakesTheOwnVehicleAndBringsTheLobbyBack
   EXPECT_TRUE(watcher.PumpUntilHeard<netevent::ObjectDestroyed>()) << "and for the others";
 }
 
+TEST_F(NetworkedMatchTest, LosingTheServerWhileDrivingBringsTheLobbyBackAtTheLogin) {
+  ASSERT_NE(JoinAndSpawn(), nullptr);
+  ASSERT_FALSE(LobbyCanvasOn());
+  server.Stop();
+  ASSERT_TRUE(Until([&] { return service().state() == ClientState::Disconnected; }));
+  world.Step();
+  EXPECT_TRUE(LobbyCanvasOn()) << "else the player could not see the login again";
+  EXPECT_TRUE(Shown("LobbyCanvas/LoginPanel"));
+  EXPECT_EQ(TextAt("LobbyCanvas/LoginPanel/Notice"), "The room server has shut down.");
+  EXPECT_EQ(VehicleRegistry::ActivePlayerVehicle(), nullptr) << "the vehicle went with the room";
+}
+
 TEST_F(NetworkedMatchTest, TheMenuButtonLeavesTheRoomAndDisconnects) {
   ASSERT_NE(JoinAndSpawn(), nullptr);
   TestPeer watcher("Watcher");
