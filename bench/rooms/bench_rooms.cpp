@@ -5,7 +5,8 @@
 // gives up after 60 s, the measurement runs a fixed time, and the run stops by itself.
 //
 // Figures (counters): p50_us, p99_us, p999_us, max_us, server_cpu_pct (of one core),
-// in_per_s and out_per_s (transform records), lost_pct (records that never arrived).
+// in_per_s and out_per_s (transform records), lost_pct (records that never arrived),
+// cpu_us_per_out (server CPU per record passed on) and load_avg (the machine's, for context).
 
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
@@ -13,6 +14,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -258,6 +260,11 @@ void BM_RoomRelay(benchmark::State& state) {
       const double expected = static_cast<double>(load.expected.load());
       state.counters["lost_pct"] = expected > 0 ? 100.0 * std::max(0.0, 1.0 - received / expected) : 0.0;
       state.counters["kicked"] = after.kicked;
+      // Server CPU per record passed on, and how busy the machine was (others' work included).
+      const double out = static_cast<double>(after.relayed - before.relayed);
+      state.counters["cpu_us_per_out"] = out > 0 ? 1e6 * cpu / out : 0.0;
+      double loads[1] = {0.0};
+      if (getloadavg(loads, 1) == 1) state.counters["load_avg"] = loads[0];
     } else {
       load.phase = 2;
       for (std::thread& t : threads) t.join();
