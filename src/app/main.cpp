@@ -1,5 +1,5 @@
 // kerbside: the game. `kerbside demo` plays headless and reports what happened;
-// `kerbside sim` runs a scenario script.
+// `kerbside sim` runs a scenario script; `kerbside play` opens the game in a window.
 
 #include <cstdio>
 #include <exception>
@@ -8,6 +8,7 @@
 
 #include "app/DemoCommand.h"
 #include "app/SimCommand.h"
+#include "app/play/PlayCommand.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Kerbside: a driving and parking game"};
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
   simCommand->add_option("--remote-config", sim.remoteConfig, "Remote configuration file for the analytics")
       ->check(CLI::ExistingFile);
 
+  kerbside::PlayOptions play;
+  CLI::App* playCommand = kerbside::AddPlayCommand(app, play);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -40,6 +44,7 @@ int main(int argc, char** argv) {
   try {
     if (*demoCommand) return kerbside::RunDemo(demo);
     if (*simCommand) return kerbside::RunSim(sim);
+    if (*playCommand) return kerbside::RunPlay(play);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kerbside: %s\n", e.what());
     return 1;
