@@ -2,6 +2,7 @@
 #include "ads/InitGA.h"
 #include "content/ContentScenes.h"
 #include "content/GameAssets.h"
+#include "content/QuickPlay.h"
 #include "content/SceneKit.h"
 #include "core/StartingScene.h"
 #include "platform/engine/Scene.h"
@@ -31,7 +32,12 @@ void BuildBootScene(Scene& scene) {
 
 void BuildMainMenuScene(Scene& scene) {
   GameObject& canvas = kit::Canvas(scene, "MenuCanvas");
-  kit::Label(scene, "Title", canvas.transform(), "Kerbside");
+  Text& title = kit::Label(scene, "Title", canvas.transform(), "Kerbside");
+  title.fontSize = 72;
+  kit::Label(scene, "Tagline", canvas.transform(), "Park it. Drive it.");
+  auto& play = canvas.AddComponent<QuickPlay>();
+  kit::ButtonTo(scene, "Play", canvas.transform(), "Play", play, "Play");
+  kit::Label(scene, "Keys", canvas.transform(), "Arrows or WASD drive, space is the handbrake");
 }
 
 void BuildEnvironmentScene(Scene& scene) { scene.CreateObject("Environment"); }

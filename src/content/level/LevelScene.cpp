@@ -47,6 +47,7 @@ void LevelSceneBuilder::Build() {
   Water();
   Levels();
   Wire();
+  Layout();
 }
 
 // ---- ground and scenery ----

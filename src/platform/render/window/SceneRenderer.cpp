@@ -98,7 +98,7 @@ bool Drawn(int layer, int mask) { return (mask & (1 << (layer & 31))) != 0; }
 
 }  // namespace
 
-Vector3 SceneRenderer::SunDirection() { return glm::normalize(Vector3(-0.45f, 0.8f, -0.35f)); }
+Vector3 SceneRenderer::SunDirection() { return glm::normalize(Vector3(-0.35f, 0.88f, -0.3f)); }
 
 SceneRenderer::SceneRenderer() {
   litProgram_ = gl::Program(kLitVertex, kLitFragment, "lit");
@@ -236,6 +236,10 @@ void SceneRenderer::ShadowPass(const glm::mat4& light, RenderStats& stats) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
   glViewport(0, 0, kShadowMapSize, kShadowMapSize);
   glDisable(GL_SCISSOR_TEST);
+  // Depth is written only while the depth test is on.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
   glUseProgram(depthProgram_);
   glUniformMatrix4fv(gl::Uniform(depthProgram_, "uLight"), 1, GL_FALSE, &light[0][0]);

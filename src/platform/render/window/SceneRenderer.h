@@ -22,9 +22,9 @@ struct RenderStats {
 
 class SceneRenderer {
  public:
-  static constexpr int kShadowMapSize = 2048;
+  static constexpr int kShadowMapSize = 1024;
   // Metres from the shadow's centre to its edge; the centre sits ahead of the camera.
-  static constexpr float kShadowReach = 55.0f;
+  static constexpr float kShadowReach = 45.0f;
 
   // Needs a current OpenGL 3.3 context.
   SceneRenderer();
