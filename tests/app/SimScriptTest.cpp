@@ -35,22 +35,26 @@ std::vector<json> Dumped(const std::vector<json>& answers, const std::string& pa
   return found;
 }
 
-TEST(SimScriptTest, ThreeConesUseUpTheChancesAndTheLevelFailsASecondLater) {
+// Plays data/scripts/<name> from the boot and returns its answers; every step must run.
+std::vector<json> PlayScript(const std::string& name) {
   TestWorld world;
   Constants::adsCounter = 0;
   RegisterGameContent(world.engine());
   Analytics::Initialise("test-key", "test-secret");
-  std::ifstream script(Paths::ContentDir() / "scripts" / "three_cones.jsonl");
-  ASSERT_TRUE(script) << "data/scripts/three_cones.jsonl";
+  std::ifstream script(Paths::ContentDir() / "scripts" / name);
+  EXPECT_TRUE(script) << "data/scripts/" << name;
   std::ostringstream out;
   ScenarioRunner runner(out);
   runner.Boot();
   EXPECT_EQ(runner.Run(script), 0) << out.str();
-
   std::vector<json> answers;
   std::istringstream lines(out.str());
   for (std::string line; std::getline(lines, line);) answers.push_back(json::parse(line));
+  return answers;
+}
 
+TEST(SimScriptTest, ThreeConesUseUpTheChancesAndTheLevelFailsASecondLater) {
+  const std::vector<json> answers = PlayScript("three_cones.jsonl");
   std::vector<std::string> chances;
   for (const json& text : Dumped(answers, "ParkingHUD/Chances", "Text")) chances.push_back(text["text"]);
   EXPECT_EQ(chances, (std::vector<std::string>{"3/3", "2/3", "1/3", "0/3"}));
@@ -66,6 +70,22 @@ TEST(SimScriptTest, ThreeConesUseUpTheChancesAndTheLevelFailsASecondLater) {
   EXPECT_EQ(states, (std::vector<std::string>{"isGamePlay", "isGameOver"}));
   const json& log = answers.back().at("log");
   EXPECT_NE(std::find(log.begin(), log.end(), "Analytics: F_L_3"), log.end()) << log.dump();
+}
+
+TEST(SimScriptTest, TheMenusPlayButtonOpensTheFirstLevelNotYetCleared) {
+  const std::vector<json> answers = PlayScript("menu_play.jsonl");
+  std::vector<json> scenes, selected;
+  for (const json& a : answers) {
+    if (a.contains("scene")) scenes.push_back(a["scene"]["open"]);
+    if (a.contains("prefs")) selected.push_back(a["prefs"]["SelectedLevel"]["int"]);
+  }
+  ASSERT_EQ(scenes.size(), 2u);
+  EXPECT_EQ(scenes[0], json::array({1}));
+  EXPECT_EQ(scenes[1], json::array({2}));
+  EXPECT_EQ(selected, (std::vector<json>{0, 1}));
+  for (const json& a : answers) {
+    if (a.value("ok", "") == "press") EXPECT_EQ(a["reached"], true) << a.dump();
+  }
 }
 
 }  // namespace

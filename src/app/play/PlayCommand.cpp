@@ -66,6 +66,9 @@ CLI::App* AddPlayCommand(CLI::App& app, PlayOptions& options) {
       ->capture_default_str();
   play->add_option("--script", options.script, "Play a scenario script (the steps of kerbside sim) in the window")
       ->check(CLI::ExistingFile);
+  play->add_option("--dt", options.dt, "A script's frame time in seconds")
+      ->check(CLI::Range(0.0001f, 1.0f))
+      ->capture_default_str();
   play->add_flag("--mute", options.mute, "No sound");
   play->add_flag("--verbose", options.verbose, "Echo the game's debug log to standard error");
   return play;
@@ -120,13 +123,13 @@ int RunPlay(const PlayOptions& options) {
       Loop(engine, *window);
     } else {
       std::ifstream script(options.script);
-      ScenarioRunner runner(std::cout, ScenarioRunner::kDefaultFrameTime);
+      ScenarioRunner runner(std::cout, options.dt);
       runner.Boot();
       status = runner.Run(script, true);
       // A script that ends before the screenshot is due has it taken of its last frame.
       if (timer && !timer->taken()) {
         timer->TakeNow();
-        engine.Step(ScenarioRunner::kDefaultFrameTime);
+        engine.Step(options.dt);
       }
     }
     if (timer && !timer->Succeeded()) {

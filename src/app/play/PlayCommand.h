@@ -22,6 +22,7 @@ struct PlayOptions {
   std::string screenshot;  // empty: none
   float after = 2.0f;      // seconds of game time before the screenshot
   std::string script;      // empty: play with the keyboard and mouse
+  float dt = 1.0f / 90.0f; // a script's frame time
   bool mute = false;
   bool verbose = false;    // the game's log to standard error, else to kerbside.log
 };

@@ -92,7 +92,7 @@ float ClipSynth::Sample(Voice voice, double t) {
       break;
     }
     case Voice::Horn:
-      s = 0.3 * (Square(415.0, t) + Square(523.0, t)) * std::min(1.0, t * 60.0) * std::min(1.0, (0.9 - t) * 30.0);
+      s = 0.3 * (Square(415.0, t) + Square(523.0, t)) * std::min(1.0, t * 60.0) * std::clamp((0.9 - t) * 30.0, 0.0, 1.0);
       break;
     case Voice::Tick: {
       // Two clicks a cycle: on and off, as a relay does.
