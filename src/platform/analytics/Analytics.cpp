@@ -268,14 +268,27 @@ bool Analytics::Apply(const std::string& text, const std::string& what) {
 
 // ---------------------------------------------------------------- fetching
 
-void Analytics::StartFetch(const std::string& url) {
+bool Analytics::FetchRemoteConfig(const std::string& url) {
+  Analytics* self = Running();
+  if (!self) {
+    Debug::LogError("Analytics: cannot fetch remote configuration without a running engine");
+    return false;
+  }
+  if (!RemoteConfigFetch::IsUrl(url)) {
+    Debug::LogError("Analytics: remote configuration is fetched only from http or https addresses");
+    return false;
+  }
+  return self->StartFetch(url);
+}
+
+bool Analytics::StartFetch(const std::string& url) {
   // The last good document applies at once, so an offline start keeps the values it had.
   const std::filesystem::path cache = RemoteConfigCachePath();
   std::error_code ignored;
-  if (std::filesystem::exists(cache, ignored)) cacheApplied_ = Load(cache);
+  if (!remoteReady_ && std::filesystem::exists(cache, ignored)) cacheApplied_ = Load(cache);
   if (Device::HasCurrent() && Device::Current().internetReachability() == NetworkReachability::NotReachable) {
     Debug::Log("Analytics: offline; remote values are not fetched from " + RemoteConfigFetch::ForLog(url));
-    return;
+    return false;
   }
   StopFetch();
   RemoteConfigFetch::Limits limits;
@@ -293,6 +306,7 @@ void Analytics::StartFetch(const std::string& url) {
     job->done = true;
   });
   Debug::Log("Analytics: fetching remote values from " + RemoteConfigFetch::ForLog(url));
+  return true;
 }
 
 void Analytics::FinishFetch() {

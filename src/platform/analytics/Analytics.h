@@ -66,6 +66,11 @@ class Analytics : public EngineSystem {
   // The values replace the current ones and the update notice follows. A missing or
   // malformed file is logged and changes nothing.
   static bool LoadRemoteConfig(const std::filesystem::path& file);
+  // Fetches the remote values from an http or https URL in the background (the cached last
+  // good values apply first); they replace the current ones when a good document comes, and
+  // are kept for the next start. A failed fetch or a bad document is logged and changes
+  // nothing. False when the fetch was not started (not a URL, no engine, offline).
+  static bool FetchRemoteConfig(const std::string& url);
 
   // The remote configuration Initialise loads, a file or a URL, for the whole process (the
   // program's --remote-config option); it wins over "analytics.remoteConfig" of the settings
@@ -104,7 +109,7 @@ class Analytics : public EngineSystem {
   bool Load(const std::filesystem::path& file);
   // Takes a document's values; `what` names it in the log. A bad document changes nothing.
   bool Apply(const std::string& text, const std::string& what);
-  void StartFetch(const std::string& url);
+  bool StartFetch(const std::string& url);
   void FinishFetch();
   void StopFetch();
 
