@@ -151,6 +151,7 @@ json ScenarioRunner::Execute(StepFields& step, const std::string& op) {
       {"type", &ScenarioRunner::Type},
       {"delete_pref", &ScenarioRunner::DeletePref},
       {"autopilot", &ScenarioRunner::Autopilot},
+      {"ads", &ScenarioRunner::Ads},
       {"dump", &ScenarioRunner::Dump},
   };
   auto it = kSteps.find(op);
