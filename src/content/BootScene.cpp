@@ -1,5 +1,5 @@
-#include "ads/FbAdsManager.h"
 #include "ads/InitGA.h"
+#include "content/AdsContent.h"
 #include "content/ContentScenes.h"
 #include "content/GameAssets.h"
 #include "content/QuickPlay.h"
@@ -26,10 +26,9 @@ void BuildBootScene(Scene& scene) {
   starting.onFirstTimeMenuEnter = assets.onFirstTimeMenuEnter;
   boot.AddComponent<InitGA>();
 
-  // The ad manager lives for the whole run.
-  GameObject& ads = scene.CreateObject("AdsManager");
-  ads.AddComponent<FbAdsManager>();
-  DontDestroyOnLoad(ads);
+  // The ad-caller manager, the house-ad screen and the remote configuration live for the whole run.
+  BuildPersistentAds(scene, assets);
+  BuildRemoteConfig(scene, assets);
 }
 
 void BuildMainMenuScene(Scene& scene) {
@@ -40,6 +39,7 @@ void BuildMainMenuScene(Scene& scene) {
   auto& play = canvas.AddComponent<QuickPlay>();
   kit::ButtonTo(scene, "Play", canvas.transform(), "Play", play, "Play");
   kit::Label(scene, "Keys", canvas.transform(), "Arrows or WASD drive, space is the handbrake");
+  AddAdManager(scene);
 }
 
 void BuildEnvironmentScene(Scene& scene) { scene.CreateObject("Environment"); }

@@ -35,9 +35,8 @@ std::vector<json> Dumped(const std::vector<json>& answers, const std::string& pa
   return found;
 }
 
-// Plays data/scripts/<name> from the boot and returns its answers; every step must run.
-std::vector<json> PlayScript(const std::string& name) {
-  TestWorld world;
+// Boots the game in `world` and plays data/scripts/`name`; every line must run.
+std::vector<json> RunScript(TestWorld& world, const std::string& name) {
   Constants::adsCounter = 0;
   RegisterGameContent(world.engine());
   Analytics::Initialise("test-key", "test-secret");
@@ -54,7 +53,8 @@ std::vector<json> PlayScript(const std::string& name) {
 }
 
 TEST(SimScriptTest, ThreeConesUseUpTheChancesAndTheLevelFailsASecondLater) {
-  const std::vector<json> answers = PlayScript("three_cones.jsonl");
+  TestWorld world;
+  const std::vector<json> answers = RunScript(world, "three_cones.jsonl");
   std::vector<std::string> chances;
   for (const json& text : Dumped(answers, "ParkingHUD/Chances", "Text")) chances.push_back(text["text"]);
   EXPECT_EQ(chances, (std::vector<std::string>{"3/3", "2/3", "1/3", "0/3"}));
@@ -72,8 +72,25 @@ TEST(SimScriptTest, ThreeConesUseUpTheChancesAndTheLevelFailsASecondLater) {
   EXPECT_NE(std::find(log.begin(), log.end(), "Analytics: F_L_3"), log.end()) << log.dump();
 }
 
+TEST(SimScriptTest, TheDoubleRewardPaysOnlyForAVideoWatchedToItsEnd) {
+  TestWorld world;
+  const std::vector<json> answers = RunScript(world, "double_reward.jsonl");
+
+  const std::vector<json> house = Dumped(answers, "Ads", "HouseAdScreen");
+  ASSERT_EQ(house.size(), 1u);
+  EXPECT_EQ(house[0]["showing"], true);
+  EXPECT_EQ(house[0]["source"], "Rewarded video from the primary ad network");
+  std::vector<std::string> cash;
+  for (const json& text : Dumped(answers, "HUD/LevelClearDialog/Cash", "Text")) cash.push_back(text["text"]);
+  EXPECT_EQ(cash, (std::vector<std::string>{"7000", "7000", "9000"}));
+  const json& prefs = answers[answers.size() - 2].at("prefs");
+  EXPECT_EQ(prefs.at("Cash").at("int"), 9000) << prefs.dump();
+  EXPECT_EQ(prefs.at("RewardWacthed").at("int"), 0);
+}
+
 TEST(SimScriptTest, TheMenusPlayButtonOpensTheFirstLevelNotYetCleared) {
-  const std::vector<json> answers = PlayScript("menu_play.jsonl");
+  TestWorld world;
+  const std::vector<json> answers = RunScript(world, "menu_play.jsonl");
   std::vector<json> scenes, selected;
   for (const json& a : answers) {
     if (a.contains("scene")) scenes.push_back(a["scene"]["open"]);
