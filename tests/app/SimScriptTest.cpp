@@ -93,7 +93,7 @@ TEST(SimScriptTest, TheMenusPlayButtonOpensTheFirstLevelNotYetCleared) {
   const std::vector<json> answers = RunScript(world, "menu_play.jsonl");
   std::vector<json> scenes, selected;
   for (const json& a : answers) {
-    if (a.contains("scene")) scenes.push_back(a["scene"]["open"]);
+    if (a.contains("scene") && a["scene"].is_object()) scenes.push_back(a["scene"]["open"]);
     if (a.contains("prefs")) selected.push_back(a["prefs"]["SelectedLevel"]["int"]);
   }
   ASSERT_EQ(scenes.size(), 2u);

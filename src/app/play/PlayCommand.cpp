@@ -125,7 +125,7 @@ int RunPlay(const PlayOptions& options) {
       std::ifstream script(options.script);
       ScenarioRunner runner(std::cout, options.dt);
       runner.Boot();
-      status = runner.Run(script, true);
+      status = runner.Run(script);
       // A script that ends before the screenshot is due has it taken of its last frame.
       if (timer && !timer->taken()) {
         timer->TakeNow();
