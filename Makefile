@@ -1,6 +1,7 @@
 # The two entry points of the project. Both install missing Debian packages first.
 #   make demo   build Release and play the headless demo
 #   make test   build with AddressSanitizer + UndefinedBehaviorSanitizer and run every test
+#   make play   build Release and play the game in a window
 # Also: make rooms (run the room server, ROOMS_ARGS="--port 7811 ..."), make bench,
 #       make fuzz (libFuzzer targets in a clang tree, FUZZ_SECONDS per target).
 
@@ -11,7 +12,7 @@ FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
 ROOMS_ARGS ?=
 
-.PHONY: demo test setup release asan bench rooms fuzz clean
+.PHONY: demo test play setup release asan bench rooms fuzz clean
 
 setup:
 	@scripts/setup.sh
@@ -22,6 +23,9 @@ release: setup
 
 demo: release
 	$(RELEASE_DIR)/src/app/kerbside demo
+
+play: release
+	$(RELEASE_DIR)/src/app/kerbside play
 
 asan: setup
 	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKERBSIDE_SANITIZE=ON >/dev/null

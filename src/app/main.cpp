@@ -1,13 +1,15 @@
 // kerbside: the game. `kerbside demo` plays headless and reports what happened;
-// `kerbside sim` runs a scenario script.
+// `kerbside sim` runs a scenario script; `kerbside play` opens the game in a window.
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
 #include "app/DemoCommand.h"
 #include "app/SimCommand.h"
+#include "app/play/PlayCommand.h"
 #include "platform/net/wire/ServerAddress.h"
 
 int main(int argc, char** argv) {
@@ -29,7 +31,7 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   simCommand->add_flag("--offline", sim.offline, "Play as if there were no network");
   simCommand->add_option("--script", sim.script, "The script file, or - for standard input")->required();
-  simCommand->add_option("--remote-config", sim.remoteConfig, "Remote configuration file for the analytics")
+  simCommand->add_option("--remote-config", sim.remoteConfig, "Remote configuration for the analytics: a file, or an http or https URL")
       ->check(CLI::ExistingFile);
   simCommand->add_option("--rooms", sim.rooms, "Room server of online free roam, HOST:PORT (default: the settings file's)")
       ->check([](const std::string& text) {
@@ -38,6 +40,22 @@ int main(int argc, char** argv) {
       });
   simCommand->add_flag("--realtime", sim.realTime, "Let every frame take its length on the clock, as in a window");
 
+  kerbside::PlayOptions play;
+  CLI::App* playCommand = kerbside::AddPlayCommand(app, play);
+
+  // A first word that is no command is named as such, not taken for a missing one.
+  if (argc > 1 && argv[1][0] != '-') {
+    std::string known;
+    bool found = false;
+    for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+      found = found || command->check_name(argv[1]);
+      known += (known.empty() ? "" : ", ") + command->get_name();
+    }
+    if (!found) {
+      std::fprintf(stderr, "kerbside: unknown command \"%s\" (known: %s)\n", argv[1], known.c_str());
+      return 2;
+    }
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -47,6 +65,7 @@ int main(int argc, char** argv) {
   try {
     if (*demoCommand) return kerbside::RunDemo(demo);
     if (*simCommand) return kerbside::RunSim(sim);
+    if (*playCommand) return kerbside::RunPlay(play);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kerbside: %s\n", e.what());
     return 1;

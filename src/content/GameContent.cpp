@@ -4,10 +4,12 @@
 #include "content/GameAssets.h"
 #include "content/NetworkVehicleTemplates.h"
 #include "content/SceneKit.h"
+#include "content/ValueAssetsData.h"
 #include "content/VehicleTemplates.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
+#include "platform/engine/Paths.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Material.h"
@@ -54,7 +56,7 @@ void RegisterGameContent(Engine& engine) {
   RegisterMaterials();
   RegisterPrefabs();
   NetworkVehicleTemplates::Register();
-  GameAssets::Get();
+  LoadValueAssets(GameAssets::Get(), Paths::ContentDir() / "values.json");
   engine.buildSettings().Add(0, "Boot", &BuildBootScene);
   engine.buildSettings().Add(1, "MainMenu", &BuildMainMenuScene);
   engine.buildSettings().Add(2, "Level", &BuildLevelScene);

@@ -175,10 +175,10 @@ TEST(OnlineSimTest, TwoPlayersSeeEachOtherDriveThroughTheirOwnRoomServer) {
   EXPECT_EQ(Dump(guest, "LobbyCanvas/InsideRoomPanel/StartGameButton")["activeInHierarchy"], false);
 
   // Each dumped its own car, then the other's: the same place, and far from where it began.
-  const json hostCar = Dump(host, "Hatchback #1001");
-  const json guestCar = Dump(guest, "Saloon #2001");
-  const json hostSeenByGuest = Dump(guest, "Hatchback #1001");
-  const json guestSeenByHost = Dump(host, "Saloon #2001");
+  const json hostCar = Dump(host, "Hatchback (1001)");
+  const json guestCar = Dump(guest, "Saloon (2001)");
+  const json hostSeenByGuest = Dump(guest, "Hatchback (1001)");
+  const json guestSeenByHost = Dump(host, "Saloon (2001)");
   ASSERT_FALSE(hostCar.is_null() || guestCar.is_null() || hostSeenByGuest.is_null() || guestSeenByHost.is_null());
   EXPECT_EQ(ComponentOf(hostSeenByGuest, "NetworkedVehicle")["remote"], true);
   EXPECT_EQ(ComponentOf(guestSeenByHost, "NetworkedVehicle")["remote"], true);

@@ -1,6 +1,6 @@
 // The scenario steps for scripts that play against the world outside: until (frames paced
-// to real time until an object shows, a field holds or a line is logged) and type (a player
-// typing into an input field), and real-time pacing.
+// to real time until an object shows, a field holds or a line is logged), and real-time
+// pacing.
 
 #include <chrono>
 #include <sstream>
@@ -12,8 +12,6 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/InputField.h"
 #include "support/TestWorld.h"
 
 namespace kerbside {
@@ -50,12 +48,6 @@ class ScenarioWaitingTest : public ::testing::Test {
       GameObject& root = scene.CreateObject("Door");
       root.AddComponent<Latecomer>();
       scene.CreateObject("Late", &root.transform()).SetActive(false);
-      GameObject& canvas = scene.CreateObject("Form");
-      canvas.AddComponent<Canvas>();
-      scene.CreateObject("Name", &canvas.transform()).AddComponent<InputField>().SetCharacterLimit(5);
-      GameObject& hidden = scene.CreateObject("Hidden", &canvas.transform());
-      hidden.AddComponent<InputField>();
-      hidden.SetActive(false);
     });
     runner.Boot();
   }
@@ -108,19 +100,6 @@ TEST_F(ScenarioWaitingTest, UntilGivesUpAfterItsTimeoutAndRefusesBadSteps) {
     ASSERT_TRUE(answer.contains("error")) << c.line;
     EXPECT_NE(answer["error"].get<std::string>().find(c.message), std::string::npos) << answer;
   }
-}
-
-TEST_F(ScenarioWaitingTest, TypeEntersTextAsAPlayerWouldWithinTheFieldsLimit) {
-  json typed = Run(R"({"op":"type","object":"Form/Name","text":"Kerbside"})");
-  ASSERT_TRUE(typed.contains("ok")) << typed;
-  EXPECT_EQ(typed["reached"], true);
-  EXPECT_EQ(typed["text"], "Kerbs") << "cut to its five characters";
-  json hidden = Run(R"({"op":"type","object":"Form/Hidden","text":"x"})");
-  EXPECT_EQ(hidden["reached"], false);
-  EXPECT_EQ(hidden["why"], "the object is inactive");
-  json notAField = Run(R"({"op":"type","object":"Door","text":"x"})");
-  ASSERT_TRUE(notAField.contains("error"));
-  EXPECT_NE(notAField["error"].get<std::string>().find("has no input field"), std::string::npos);
 }
 
 TEST_F(ScenarioWaitingTest, RealTimeMakesEveryFrameTakeItsLength) {

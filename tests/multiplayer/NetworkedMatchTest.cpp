@@ -43,7 +43,7 @@ class NetworkedMatchTest : public OnlineLevel {
 TEST_F(NetworkedMatchTest, JoiningSpawnsTheVehicleAtASpawnPointAndHidesTheLobby) {
   VehicleController* car = JoinAndSpawn();
   ASSERT_NE(car, nullptr);
-  EXPECT_EQ(car->gameObject().name(), "Hatchback #1001");
+  EXPECT_EQ(car->gameObject().name(), "Hatchback (1001)");
   EXPECT_TRUE(car->gameObject().GetComponent<NetworkObject>()->IsMine());
   EXPECT_TRUE(car->engineRunning());
   EXPECT_TRUE(car->canControl);
@@ -70,7 +70,7 @@ TEST_F(NetworkedMatchTest, ALaterSpawnReusesTheVehiclesPlaceAndHeadingOneUnitHig
   match->Spawn();
   VehicleController* again = VehicleRegistry::ActivePlayerVehicle();
   ASSERT_NE(again, nullptr);
-  EXPECT_EQ(again->gameObject().name(), "Hatchback #1002");
+  EXPECT_EQ(again->gameObject().name(), "Hatchback (1002)");
   EXPECT_LT(Vec3::Distance(again->transform().position(), {40.0f, 1.5f, 60.0f}), 1e-3f);
   EXPECT_NEAR(again->transform().eulerAngles().y, 90.0f, 0.01f);
   EXPECT_TRUE(old->destroyRequested()) << "the old vehicle goes";
@@ -109,7 +109,7 @@ TEST_F(NetworkedMatchTest, NoSpawnPointsOrABadVehicleNumberAreClampedAndLogged) 
   match->selectedCar = 9;
   VehicleController* car = JoinAndSpawn();
   ASSERT_NE(car, nullptr);
-  EXPECT_EQ(car->gameObject().name(), "TowTruck #1001") << "the last vehicle there is";
+  EXPECT_EQ(car->gameObject().name(), "TowTruck (1001)") << "the last vehicle there is";
   EXPECT_LT(Vec3::Distance(car->transform().position(), Vec3::up), 0.05f) << "at the origin, one unit up";
   EXPECT_TRUE(world.LogContains("TolvNetwork has no spawn points"));
   EXPECT_TRUE(world.LogContains("Vehicle 9 has no networked template; vehicle 5 is spawned"));
@@ -132,7 +132,7 @@ TEST_F(NetworkedMatchTest, ALateJoinerSeesEarlierVehiclesAsRemoteCopiesAndSpawns
   VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
   EXPECT_LT(Vec3::Distance(car->transform().position(), points[5] + Vec3::up), 0.05f) << "the free point";
 
-  GameObject* remote = At("Saloon #1001");
+  GameObject* remote = At("Saloon (1001)");
   ASSERT_NE(remote, nullptr) << "made before this player came";
   EXPECT_TRUE(remote->GetComponent<NetworkedVehicle>()->isRemote());
   EXPECT_FALSE(remote->CompareTag("Player"));
@@ -151,11 +151,11 @@ TEST_F(NetworkedMatchTest, ARemoteVehicleInTheWaterNeverFailsTheLocalLevel) {
   host.Pump();
   ASSERT_TRUE(Login());
   ASSERT_TRUE(service().JoinRoom("Wet"));
-  ASSERT_TRUE(Until([&] { return At("Hatchback #1001") != nullptr; }));
+  ASSERT_TRUE(Until([&] { return At("Hatchback (1001)") != nullptr; }));
   Until([&] { return game->state() == GameControllerScript::GameState::isGamePlay; });
   // Into the pond, as its owner drives it there.
   for (uint16_t i = 1; i <= 20; ++i) Move(host, *view, i, {150.0f, 0.2f, -200.0f - i * 2.5f});
-  GameObject* remote = At("Hatchback #1001");
+  GameObject* remote = At("Hatchback (1001)");
   ASSERT_TRUE(Until([&] { return remote->transform().position().z < -249.0f; }));
   Settle(0.5);
   EXPECT_EQ(game->state(), GameControllerScript::GameState::isGamePlay);
@@ -188,7 +188,7 @@ TEST_F(NetworkedMatchTest, LeavingTheRoomTakesTheOwnVehicleAndBringsTheLobbyBack
   ASSERT_TRUE(watcher.Join("Match"));
   ASSERT_TRUE(Leave());
   world.Step();
-  EXPECT_EQ(At("Hatchback #1001"), nullptr) << "destroyed here too";
+  EXPECT_EQ(At("Hatchback (1001)"), nullptr) << "destroyed here too";
   EXPECT_EQ(VehicleRegistry::ActivePlayerVehicle(), nullptr);
   EXPECT_TRUE(LobbyCanvasOn());
   EXPECT_EQ(TextAt("Network/OnlineHUD/Feedback/Message"), "Left Room");

@@ -47,6 +47,8 @@ class LevelSceneBuilder {
   void World();
   // ---- the controllers ----
   void Managers();
+  // ---- the scene's ad manager ----
+  void Ads();
   void Cameras();
   // ---- the HUD and the dialogs ----
   Button& Call(const std::string& name, Transform& parent, const std::string& label, const std::string& op,
@@ -76,6 +78,8 @@ class LevelSceneBuilder {
   void Online();
   // ---- wiring the controllers together ----
   void Wire();
+  // ---- where the HUD sits on screen (LevelSceneLayout.cpp) ----
+  void Layout();
 
   Scene& scene_;
   GameAssets& assets_;

@@ -95,7 +95,7 @@ GameObject* RoomService::Instantiate(const std::string& templateName, const Vect
   // The identity is set before the copy awakens, so its components know whose it is.
   Engine::Current().Build([&] {
     made = &kerbside::Instantiate(prefab, position, rotation);
-    made->SetName(fmt::format("{0} #{1}", templateName, *view));
+    made->SetName(fmt::format("{0} ({1})", templateName, *view));
     NetworkObject* object = made->GetComponent<NetworkObject>();
     if (!object) object = &made->AddComponent<NetworkObject>();
     object->view_ = *view;
@@ -118,7 +118,7 @@ void RoomService::MakeRemote(const net::ObjectInfo& info) {
   }
   Engine::Current().Build([&] {
     GameObject& made = kerbside::Instantiate(prefab, ToVector(info.position), ToQuaternion(info.rotation));
-    made.SetName(fmt::format("{0} #{1}", info.templateName, info.view));
+    made.SetName(fmt::format("{0} ({1})", info.templateName, info.view));
     NetworkObject* object = made.GetComponent<NetworkObject>();
     if (!object) object = &made.AddComponent<NetworkObject>();
     object->view_ = info.view;

@@ -80,7 +80,7 @@ class RoomService : public EngineSystem {
   // --- networked objects ---
   // Makes the template "Networked/<templateName>" here and for every player of the room
   // (and those who join later), owned by this client. Every copy is named
-  // "<templateName> #<view id>". nullptr outside a room or for a
+  // "<templateName> (<view id>)". nullptr outside a room or for a
   // template that does not exist. `group` is kept for callers; everything is group 0.
   GameObject* Instantiate(const std::string& templateName, const Vector3& position, const Quaternion& rotation,
                           int group = 0);

@@ -67,7 +67,7 @@ TEST_F(RoomServiceTest, AnObjectMadeHereIsSeenByAnotherPlayerAndFollowed) {
   ASSERT_TRUE(CreateRoom("Crates"));
   GameObject* crate = service.Instantiate("Crate", {5.0f, 0.0f, 0.0f}, Quat::identity);
   ASSERT_TRUE(crate);
-  EXPECT_EQ(crate->name(), "Crate #1001");
+  EXPECT_EQ(crate->name(), "Crate (1001)");
   EXPECT_TRUE(crate->GetComponent<NetworkObject>()->IsMine());
 
   TestPeer peer("Peer");
@@ -103,8 +103,8 @@ TEST_F(RoomServiceTest, AnotherPlayersObjectFollowsItsOwnerAndGoesWithIt) {
 
   ASSERT_TRUE(Connect());
   ASSERT_TRUE(service.JoinRoom("Crates"));
-  ASSERT_TRUE(StepWorldUntil(world, [&] { return Named("Crate #1001") != nullptr; }));
-  GameObject* copy = Named("Crate #1001");
+  ASSERT_TRUE(StepWorldUntil(world, [&] { return Named("Crate (1001)") != nullptr; }));
+  GameObject* copy = Named("Crate (1001)");
   EXPECT_FALSE(copy->GetComponent<NetworkObject>()->IsMine());
   EXPECT_FALSE(service.Destroy(*copy)) << "only the owner destroys it";
 
@@ -121,7 +121,7 @@ TEST_F(RoomServiceTest, AnotherPlayersObjectFollowsItsOwnerAndGoesWithIt) {
 
   owner.session().LeaveRoom(false);
   owner.Pump();
-  ASSERT_TRUE(StepWorldUntil(world, [&] { return Named("Crate #1001") == nullptr; }));
+  ASSERT_TRUE(StepWorldUntil(world, [&] { return Named("Crate (1001)") == nullptr; }));
   EXPECT_EQ(service.FindObject(*view), nullptr);
 }
 
@@ -133,7 +133,7 @@ TEST_F(RoomServiceTest, LeavingTheRoomRemovesItsObjectsHereAndAShutdownIsReporte
   ASSERT_TRUE(service.LeaveRoom());
   ASSERT_TRUE(StepWorldUntil(world, [&] { return !service.InRoom(); }));
   world.Step();
-  EXPECT_EQ(Named("Crate #1001"), nullptr) << "this player's own objects go too";
+  EXPECT_EQ(Named("Crate (1001)"), nullptr) << "this player's own objects go too";
   EXPECT_FALSE(service.Instantiate("Crate", {0, 0, 0}, Quat::identity)) << "outside a room";
 
   server.Stop();

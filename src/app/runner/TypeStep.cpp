@@ -1,4 +1,4 @@
-// The type step: a player typing into an input field and leaving it.
+// The type step: a player's typing into an input field.
 
 #include "app/ScenarioRunner.h"
 #include "app/runner/ScenePaths.h"
@@ -14,13 +14,14 @@ json ScenarioRunner::Type(StepFields& step) {
   GameObject& go = ObjectAt(step.String("object"));
   const std::string text = step.String("text");
   step.Finish();
-  InputField* field = go.GetComponent<InputField>();
-  if (!field) throw StepError(fmt::format("\"{}\" has no input field", go.Path()));
-  json answer = {{"ok", "type"}, {"object", go.Path()}};
+  auto* field = go.GetComponent<InputField>();
+  if (!field) throw StepError(fmt::format("\"{}\" has no input field", PathOf(go)));
+  json answer = {{"ok", "type"}, {"object", PathOf(go)}};
+  // Typing over the field and leaving it: the change hook when the text changes, then end-edit.
   const bool reached = field->EnterText(text);
+  answer["text"] = field->text();
   answer["reached"] = reached;
   if (!reached) answer["why"] = Unreachable(go, field, *field, PointerAction::Click);
-  answer["text"] = field->text();  // as kept, after the field's character limit
   return answer;
 }
 
