@@ -275,7 +275,7 @@ void BM_RoomRelay(benchmark::State& state) {
     if (!ready) state.SkipWithError("the clients did not all reach their rooms within 60 s");
   }
 }
-BENCHMARK(BM_RoomRelay)->Args({2000, 10})->Args({1000, 10})->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_RoomRelay)->Args({2000, 10})->Args({1000, 10})->Args({300, 10})->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace kerbside

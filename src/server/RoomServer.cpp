@@ -21,6 +21,7 @@ constexpr size_t kMaxWaitingBytes = 256 * 1024;
 constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
 constexpr double kStatsLogInterval = 60.0;
 constexpr double kPassSeconds = 0.001;
+constexpr int kBusyPassEvents = 64;
 
 double SteadySeconds() {
   using namespace std::chrono;
@@ -128,12 +129,12 @@ int RoomServer::ServiceOnce(uint32_t timeoutMs) {
 }
 
 void RoomServer::Run(const std::atomic<bool>& stop) {
-  // Every pass walks all of ENet's peers twice to send; under load, passes are spaced at
-  // least kPassSeconds apart so that each carries many packets instead of a few. What is
-  // queued goes out at the start of the next pass, which also waits for new traffic.
+  // Every pass walks all of ENet's peers twice to send; under load (a busy pass), passes are
+  // spaced at least kPassSeconds apart so that each carries many packets instead of a few.
+  // What is queued goes out at the start of the next pass, which also waits for traffic.
   while (!stop.load(std::memory_order_relaxed)) {
     const double started = Now();
-    if (ServiceOnce(5) == 0) continue;
+    if (ServiceOnce(5) < kBusyPassEvents) continue;
     const double rest = kPassSeconds - (Now() - started);
     if (rest > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
   }
