@@ -10,6 +10,7 @@
 #include "content/AutopilotDriver.h"
 #include "content/ContentData.h"
 #include "content/GameContent.h"
+#include "content/GameSceneTest.h"
 #include "core/GameConstantsAndEnums.h"
 #include "core/GameControllerScript.h"
 #include "core/Level.h"
@@ -34,26 +35,8 @@ namespace {
 
 using GameState = GameControllerScript::GameState;
 
-class AutopilotDriverTest : public ::testing::Test {
+class AutopilotDriverTest : public GameSceneTest {
  protected:
-  void SetUp() override {
-    Constants::adsCounter = 0;
-    RegisterGameContent(world.engine());
-    Analytics::Initialise("k", "s");
-  }
-
-  // Boots on a fresh profile, then opens `level` in the level scene and waits for play.
-  GameControllerScript& Play(int level) {
-    SceneManager::LoadScene(0);
-    world.StepSeconds(0.3f);
-    PlayerPrefsManager::SetSelectedLevel(level);
-    SceneManager::LoadScene(2);
-    world.StepSeconds(0.7f);
-    GameControllerScript* gc = FindObjectOfType<GameControllerScript>();
-    EXPECT_NE(gc, nullptr);
-    return *gc;
-  }
-
   // Puts the player's car at a pose with no speed, as the scenario runner's place step does.
   VehicleController& Place(Vector3 at, float yaw) {
     VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
@@ -81,8 +64,6 @@ class AutopilotDriverTest : public ::testing::Test {
     ParkingLevelManager* parking = FindObjectOfType<ParkingLevelManager>();
     return parking ? parking->hitsCount : 0;
   }
-
-  TestWorld world;
 };
 
 TEST_F(AutopilotDriverTest, ParksInEachKindOfBayFromTwentyMetresAwayAtAnAngle) {
@@ -126,14 +107,14 @@ TEST_F(AutopilotDriverTest, BacksInWhereTheBayAsksForIt) {
   }
   // A plain destination that must be backed into, with no precision bay beside it.
   {
-    GameControllerScript& gc = Play(6);
+    GameControllerScript& gc = Play(5);
     auto* plain = FindObjectOfType<FinalDestination>();
     auto* bay = FindObjectOfType<ParkingPrecisionFinalDestination>();
     ASSERT_NE(plain, nullptr);
     ASSERT_NE(bay, nullptr);
     bay->gameObject().SetActive(false);
     plain->reverseParking = true;
-    VehicleController& car = Place({14, 0, -344}, 300.0f);
+    VehicleController& car = Place({-46, 0, -344}, 300.0f);
     world.ClearLog();
     EXPECT_TRUE(DriveUntilCleared(gc));
     EXPECT_TRUE(world.LogContains("Autopilot: driving to Destination (reverse)"));

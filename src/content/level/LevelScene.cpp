@@ -46,6 +46,8 @@ void LevelSceneBuilder::Build() {
   Destinations();
   Water();
   Levels();
+  PassengerStops();
+  Hazards();
   Wire();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Builds the level scene (build index 2) in steps that hand each other the
 // objects they wire together. The steps live in LevelScene.cpp (order, ground,
-// controllers, cameras, wiring), LevelSceneHud.cpp (HUD and dialogs) and
-// LevelSceneObjectives.cpp (parking mode, destinations, water, levels). A new
+// controllers, cameras, wiring), LevelSceneHud.cpp (HUD and dialogs),
+// LevelSceneObjectives.cpp (parking mode, destinations, water, levels),
+// LevelScenePassengers.cpp (passenger stops) and LevelSceneHazards.cpp (damage,
+// the speed budget, props). A new
 // kind of content gets a step and a file of its own.
 
 #include <string>
@@ -71,6 +73,11 @@ class LevelSceneBuilder {
   // The first level's tutorial: a hand over the bay, a message, and the hints
   // closing in time.
   void Tutorial(Level& level, GameObject& elements);
+  // ---- passenger stops (LevelScenePassengers.cpp) ----
+  void PassengerStops();
+  // ---- damage, the speed budget, props and parked cars' wheels (LevelSceneHazards.cpp) ----
+  void Hazards();
+  void ParkedCarWheels(GameObject& car, float speed);
   // ---- wiring the controllers together ----
   void Wire();
 

@@ -192,6 +192,7 @@ void LevelSceneBuilder::Obstacle(const ObstacleEntry& o, Transform& parent) {
     go = &kit::Solid(scene_, "Barrier", &parent, o.pose, {2.6f, 1.0f, 0.3f}, kBarrier);
   } else if (o.kind == "parkedCar") {
     go = &kit::Solid(scene_, "ParkedCar", &parent, o.pose, {1.8f, 1.4f, 4.3f}, kParkedCar);
+    ParkedCarWheels(*go, o.wheelSpeed);
   } else {
     go = &kit::Solid(scene_, "Kerb", &parent, o.pose, {3.0f, 0.15f, 0.3f}, kKerb);
   }
