@@ -95,6 +95,8 @@ Routine PassengerPickupController::Pickup(Ref<GameObject> vehicle, Ref<VehicleWa
       body->SetKinematic(true);
     }
     vehicle->transform().SetPositionAndRotation(transform().position(), transform().rotation());
+    // Parked, the braking is over, whatever speed a driver still held it at.
+    alreadyStopped = true;
     for (const Ref<WaypointMover>& p : passengers) {
       if (WaypointMover* walker = p.get()) SendOff(*walker, *vehicle, *paths);
     }

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "missions/PassengerStopScene.h"
+#include "traffic/HoldSpeed.h"
 #include "platform/engine/Random.h"
 
 namespace kerbside {
@@ -181,6 +182,25 @@ TEST_F(PassengerStopTest, EnteringAtTwentyTheBrakingTakesFivePercentAFrameUntilO
   car->rigidbody()->SetVelocity({0, 0, 10});
   world.Step(5);
   EXPECT_GT(Speed(*car), 9.0f) << "released, the vehicle is not braked again";
+}
+
+TEST_F(PassengerStopTest, ParkingEndsTheBrakingOfAVehicleThatNeverSlowed) {
+  PassengerPickupController& stop = Stop(20.0f, false);
+  // A driver holding it at 8 m/s, whatever the stop does, until it is parked.
+  auto& held = car->gameObject().AddComponent<HoldSpeed>();
+  held.metresPerSecond = 8.0f;
+  held.wrapAt = 1000.0f;
+  ASSERT_TRUE(world.StepUntil([&] { return stop.entered(); }, 4.0f));
+  entered = Time::unscaledTime;
+  RunTo(1.4);
+  EXPECT_FALSE(stop.alreadyStopped);
+  RunTo(1.6);
+  EXPECT_TRUE(stop.alreadyStopped) << "parked on the stop";
+  Destroy(held);
+  RunToTheEnd(stop);
+  car->rigidbody()->SetVelocity({0, 0, 10});
+  world.Step(5);
+  EXPECT_GT(Speed(*car), 9.0f) << "released, the vehicle is not braked";
 }
 
 TEST_F(PassengerStopTest, AStopFiresOnceAndOnlyForAVehicleWithPassengerPaths) {
