@@ -67,7 +67,9 @@ TEST_F(PassengerStopTest, APickUpBoardsExactlyTheChosenPassengerAlongTheWayIn) {
   EXPECT_EQ(Aboard(), std::vector<std::string>{chosen.gameObject().name()});
   for (const char* name : {"Candidate0", "Candidate1", "Candidate2"}) {
     GameObject* other = GameObject::Find(name);
-    if (other) EXPECT_EQ(other, &chosen.gameObject()) << "only the chosen one is about";
+    if (other) {
+      EXPECT_EQ(other, &chosen.gameObject()) << "only the chosen one is about";
+    }
   }
   RunTo(9.4);
   EXPECT_TRUE(chosen.gameObject().activeSelf());
