@@ -36,9 +36,8 @@ std::vector<json> Dumped(const std::vector<json>& answers, const std::string& pa
   return found;
 }
 
-// Plays data/scripts/<name> on a fresh game and returns its answers, one per step.
-std::vector<json> PlayScript(const std::string& name) {
-  TestWorld world;
+// Boots the game in `world` and plays data/scripts/`name`; every line must run.
+std::vector<json> RunScript(TestWorld& world, const std::string& name) {
   Constants::adsCounter = 0;
   RegisterGameContent(world.engine());
   Analytics::Initialise("test-key", "test-secret");
@@ -57,8 +56,8 @@ std::vector<json> PlayScript(const std::string& name) {
 std::vector<std::string> Strings(const json& list) { return list.get<std::vector<std::string>>(); }
 
 TEST(SimScriptTest, ThreeConesUseUpTheChancesAndTheLevelFailsASecondLater) {
-  const std::vector<json> answers = PlayScript("three_cones.jsonl");
-  ASSERT_FALSE(answers.empty());
+  TestWorld world;
+  const std::vector<json> answers = RunScript(world, "three_cones.jsonl");
 
   std::vector<std::string> chances;
   for (const json& text : Dumped(answers, "ParkingHUD/Chances", "Text")) chances.push_back(text["text"]);
@@ -77,9 +76,25 @@ TEST(SimScriptTest, ThreeConesUseUpTheChancesAndTheLevelFailsASecondLater) {
   EXPECT_NE(std::find(log.begin(), log.end(), "Analytics: F_L_3"), log.end()) << log.dump();
 }
 
+TEST(SimScriptTest, TheDoubleRewardPaysOnlyForAVideoWatchedToItsEnd) {
+  TestWorld world;
+  const std::vector<json> answers = RunScript(world, "double_reward.jsonl");
+
+  const std::vector<json> house = Dumped(answers, "Ads", "HouseAdScreen");
+  ASSERT_EQ(house.size(), 1u);
+  EXPECT_EQ(house[0]["showing"], true);
+  EXPECT_EQ(house[0]["source"], "Rewarded video from the primary ad network");
+  std::vector<std::string> cash;
+  for (const json& text : Dumped(answers, "HUD/LevelClearDialog/Cash", "Text")) cash.push_back(text["text"]);
+  EXPECT_EQ(cash, (std::vector<std::string>{"7000", "7000", "9000"}));
+  const json& prefs = answers[answers.size() - 2].at("prefs");
+  EXPECT_EQ(prefs.at("Cash").at("int"), 9000) << prefs.dump();
+  EXPECT_EQ(prefs.at("RewardWacthed").at("int"), 0);
+}
+
 TEST(SimScriptTest, TheTaxiPicksUpOnePassengerDropsThemOffAndClearsTheLevel) {
-  const std::vector<json> answers = PlayScript("taxi_passenger.jsonl");
-  ASSERT_FALSE(answers.empty());
+  TestWorld world;
+  const std::vector<json> answers = RunScript(world, "taxi_passenger.jsonl");
   const std::vector<json> pickUp = Dumped(answers, "Levels/Level6/Elements/PickUp1", "PassengerPickupController");
   ASSERT_EQ(pickUp.size(), 3u);
   const std::vector<std::string> chosen = Strings(pickUp[0]["passengers"]);
@@ -115,8 +130,8 @@ TEST(SimScriptTest, TheTaxiPicksUpOnePassengerDropsThemOffAndClearsTheLevel) {
 }
 
 TEST(SimScriptTest, FourCrashesFailTheFreeRoamAndAFifthFailsItAgain) {
-  const std::vector<json> answers = PlayScript("four_crashes.jsonl");
-  ASSERT_FALSE(answers.empty());
+  TestWorld world;
+  const std::vector<json> answers = RunScript(world, "four_crashes.jsonl");
   std::vector<float> health, fills;
   for (const json& c : Dumped(answers, "Levels/Level24/Elements/VehicleHealth", "TrafficDamageController")) {
     health.push_back(c["currentHealth"]);
