@@ -84,6 +84,7 @@ void VehiclePassengers::Add(Scene& scene, GameObject& car, const VehicleEntry& e
   auto& view = cam.AddComponent<VirtualCamera>();
   view.priority = kStaticCamPriority;
   view.lookAt = Ref<Transform>(door.transform());
+  cam.SetActive(false);  // off from the start: the chase camera shows the spawn
   paths.staticCam = Ref<GameObject>(cam);
 
   for (float x : {-0.4f, 0.4f}) {
