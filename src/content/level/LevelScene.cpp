@@ -50,6 +50,7 @@ void LevelSceneBuilder::Build() {
   PassengerStops();
   Hazards();
   Wire();
+  Layout();
 }
 
 // ---- ground and scenery ----

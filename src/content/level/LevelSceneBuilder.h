@@ -82,6 +82,8 @@ class LevelSceneBuilder {
   void ParkedCarWheels(GameObject& car, float speed);
   // ---- wiring the controllers together ----
   void Wire();
+  // ---- where the HUD sits on screen (LevelSceneLayout.cpp) ----
+  void Layout();
 
   Scene& scene_;
   GameAssets& assets_;

@@ -22,6 +22,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "traffic/Destructible.h"
 #include "traffic/SpeedLimitController.h"
 #include "traffic/TrafficDamageController.h"
@@ -60,11 +62,21 @@ Prefab BrokenVersion(const std::string& kind) {
   });
 }
 
-// A bar on the HUD: a panel with a caption and a fill, hidden until its level shows it.
-Image& Bar(Scene& scene, Transform& hud, const std::string& name, const std::string& caption, GameObject*& panel) {
+using Anchor = RectTransform::Anchor;
+
+// A bar on the HUD, at the right under the top buttons: a panel with a caption and a
+// fill, hidden until its level shows it.
+Image& Bar(Scene& scene, Transform& hud, const std::string& name, const std::string& caption, float top,
+           const Color& color, GameObject*& panel) {
   panel = &kit::Panel(scene, name, hud, false);
-  kit::Label(scene, "Caption", panel->transform(), caption);
-  return kit::Icon(scene, "Fill", panel->transform(), "bar_fill");
+  panel->AddComponent<RectTransform>().Set(Anchor::TopRight, {-16.0f, top}, {240.0f, 44.0f});
+  Text& label = kit::Label(scene, "Caption", panel->transform(), caption);
+  label.fontSize = 18;
+  label.gameObject().AddComponent<RectTransform>().Set(Anchor::Top, {0.0f, 2.0f});
+  Image& fill = kit::Icon(scene, "Fill", panel->transform(), "bar_fill");
+  fill.color = color;
+  fill.gameObject().AddComponent<RectTransform>().Set(Anchor::Bottom, {0.0f, -4.0f}, {232.0f, 14.0f});
+  return fill;
 }
 
 }  // namespace
@@ -88,9 +100,13 @@ void LevelSceneBuilder::Hazards() {
 
     if (entry.damage) {
       if (!healthPanel) {
-        healthFill = &Bar(scene_, h, "HealthBar", "Vehicle health", healthPanel);
+        healthFill = &Bar(scene_, h, "HealthBar", "Vehicle health", 140.0f, {0.3f, 0.85f, 0.4f, 1.0f}, healthPanel);
+        // A red wash over the whole screen.
         flash = &kit::Panel(scene_, "DamageFlash", h, false);
-        kit::Icon(scene_, "Flash", flash->transform(), "damage_flash").color = {1.0f, 0.1f, 0.1f, 0.35f};
+        flash->AddComponent<RectTransform>().Set(Anchor::Stretch, {0.0f, 0.0f});
+        Image& wash = kit::Icon(scene_, "Flash", flash->transform(), "damage_flash");
+        wash.color = {1.0f, 0.1f, 0.1f, 0.35f};
+        wash.gameObject().AddComponent<RectTransform>().Set(Anchor::Stretch, {0.0f, 0.0f});
       }
       auto& damage = scene_.CreateObject("VehicleHealth", &elements).AddComponent<TrafficDamageController>();
       damage.healthBarHolder = Ref<GameObject>(*healthPanel);
@@ -101,9 +117,13 @@ void LevelSceneBuilder::Hazards() {
 
     if (entry.speedLimit) {
       if (!budgetPanel) {
-        budgetFill = &Bar(scene_, h, "SpeedBudgetBar", "Time above 60 km/h", budgetPanel);
+        budgetFill = &Bar(scene_, h, "SpeedBudgetBar", "Time above 60 km/h", 192.0f, {1.0f, 0.7f, 0.1f, 1.0f},
+                          budgetPanel);
         warning = &kit::Panel(scene_, "SpeedWarning", h, false);
-        kit::Label(scene_, "Message", warning->transform(), "Slow down! Your passengers are scared");
+        warning->AddComponent<RectTransform>().Set(Anchor::Top, {0.0f, 260.0f});
+        Text& message = kit::Label(scene_, "Message", warning->transform(), "Slow down! Your passengers are scared");
+        message.fontSize = 28;
+        message.color = {1.0f, 0.7f, 0.1f, 1.0f};
       }
       GameObject& go = scene_.CreateObject("SpeedBudget", &elements);
       auto& scream = go.AddComponent<AudioSource>();

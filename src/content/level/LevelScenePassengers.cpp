@@ -15,6 +15,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "traffic/Waypoint.h"
 #include "traffic/WaypointMover.h"
 
@@ -43,6 +44,7 @@ void LevelSceneBuilder::PassengerStops() {
       fader = &kit::Canvas(scene_, "PassengerFader", 5);
       Image& shade = kit::Icon(scene_, "Shade", fader->transform(), "");
       shade.color = {0.0f, 0.0f, 0.0f, 0.55f};
+      shade.gameObject().AddComponent<RectTransform>().Set(RectTransform::Anchor::Stretch, {0.0f, 0.0f});
       fader->SetActive(false);
     }
     Transform& elements = level->levelElements->transform();
