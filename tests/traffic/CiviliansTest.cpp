@@ -121,6 +121,9 @@ TEST(CivilianTest, APedestrianWithoutAGrandparentTakesOnlyItselfAway) {
 TEST(CivilianTest, ZonesOnThePathChangeTheWalk) {
   TestWorld world;
   Pedestrian p = MakePedestrian(world, {0, 0, 0}, {{0, 0, 40}});
+  // The obstacle check, which returns to the cruising speed every frame, is on: the zones
+  // change that speed too, and they are no obstacles.
+  p.walker->preventCollisionDistance = 1.5f;
   const char* tags[] = {"Yawn", "Stretch", "Untagged", "Call", "Run", "StopRun"};
   for (int i = 0; i < 6; ++i) {
     GameObject& zone = world.Create(std::string("Zone") + tags[i]);
