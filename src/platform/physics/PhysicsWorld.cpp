@@ -80,6 +80,7 @@ PhysicsWorld::~PhysicsWorld() {
   }
   for (Rigidbody* r : bodies_) {
     world_->removeRigidBody(r->body_.get());
+    Unwatch(r->transform());
     r->world_ = nullptr;
   }
   bodies_.clear();
@@ -101,7 +102,6 @@ PhysicsWorld* PhysicsWorld::Find() {
 
 void PhysicsWorld::FixedStep(float dt) {
   Sync(dt);
-  syncedTransforms_ = Transform::anyChangeVersion();
   for (Rigidbody* r : bodies_) {
     r->preStepVelocity_ = ToVector3(r->body_->getLinearVelocity());
     r->preStepAngularVelocity_ = ToVector3(r->body_->getAngularVelocity());
@@ -118,72 +118,108 @@ void PhysicsWorld::FixedStep(float dt) {
   ScanContacts();
 }
 
-void PhysicsWorld::SyncTransforms() {
-  Sync(0.0f);
-  syncedTransforms_ = Transform::anyChangeVersion();
-}
+void PhysicsWorld::SyncTransforms() { SyncMoved(); }
 
 void PhysicsWorld::Sync(float dt) {
+  ClearMoved();  // everything is compared here
   for (Rigidbody* r : bodies_) SyncBody(*r);
   std::vector<Collider*> rehome;
-  for (Collider* c : colliders_) {
-    Transform& t = c->transform();
-    const int layer = c->gameObject().layer();
-    if (layer != c->syncedLayer_) {
-      c->syncedLayer_ = layer;
-      if (c->body_) {
-        UpdateBodyGroup(*c->body_);
-        RefreshProxy(*c->body_->body_);
-      } else {
-        c->object_->getBroadphaseHandle()->m_collisionFilterGroup = LayerBit(layer);
-        RefreshProxy(*c->object_);
-      }
+  for (Collider* c : colliders_) SyncCollider(*c, dt, rehome);
+  if (!rehome.empty()) RehomeColliders(rehome);
+}
+
+void PhysicsWorld::SyncMoved() {
+  if (movedTransforms_.empty()) return;
+  std::vector<Transform*> moved;
+  moved.swap(movedTransforms_);
+  for (Transform* t : moved) t->ClearMoveReport();
+  // Bodies first, as in the step: a collider's place in its body follows the body's pose.
+  for (Transform* t : moved) {
+    for (const auto& component : t->gameObject().components()) {
+      if (auto* r = dynamic_cast<Rigidbody*>(component.get()); r && r->world_ == this) SyncBody(*r);
     }
-    const bool mover = c->object_ && (c->moved_ || c->follow_);
-    if (mover && dt > 0.0f) {
-      const Vector3 p = t.TransformPoint(c->center());
-      c->velocity_ = (p - c->lastStepPosition_) / dt;
-      c->lastStepPosition_ = p;
-    }
-    const uint64_t version = t.changeVersion();
-    if (version == c->syncedVersion_) continue;
-    c->syncedVersion_ = version;
-    if (!SameScale(glm::abs(t.lossyScale()), c->syncedScale_)) {
-      rehome.push_back(c);
-      continue;
-    }
-    if (c->body_) {
-      Rigidbody& r = *c->body_;
-      // On the body's own object the collider cannot move against the body.
-      if (&c->gameObject() == &r.gameObject()) continue;
-      if (OwnerBody(*c) != &r) {
-        rehome.push_back(c);
-        continue;
-      }
-      const btTransform local = ChildPose(r, *c);
-      const int index = ChildIndex(*r.compound_, c->shape_.get());
-      if (index >= 0 && !SamePose(r.compound_->getChildTransform(index), local)) {
-        r.compound_->updateChildTransform(index, local, true);
-        world_->updateSingleAabb(r.body_.get());
-      }
-      continue;
-    }
-    if (OwnerBody(*c) != c->follow_) {
-      rehome.push_back(c);
-      continue;
-    }
-    const btTransform pose = ColliderPose(*c);
-    c->object_->setWorldTransform(pose);
-    world_->updateSingleAabb(c->object_.get());
-    if (!c->follow_ && !c->moved_) {
-      // From now on it counts as a mover: its pairs with static colliders are wanted.
-      c->moved_ = true;
-      c->lastStepPosition_ = ToVector3(pose.getOrigin());
-      c->object_->forceActivationState(DISABLE_DEACTIVATION);
-      RefreshProxy(*c->object_);
+  }
+  std::vector<Collider*> rehome;
+  for (Transform* t : moved) {
+    for (const auto& component : t->gameObject().components()) {
+      if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->world_ == this) SyncCollider(*c, 0.0f, rehome);
     }
   }
   if (!rehome.empty()) RehomeColliders(rehome);
+}
+
+void PhysicsWorld::SyncCollider(Collider& collider, float dt, std::vector<Collider*>& rehome) {
+  Collider* c = &collider;
+  Transform& t = c->transform();
+  const int layer = c->gameObject().layer();
+  if (layer != c->syncedLayer_) {
+    c->syncedLayer_ = layer;
+    if (c->body_) {
+      UpdateBodyGroup(*c->body_);
+      RefreshProxy(*c->body_->body_);
+    } else {
+      c->object_->getBroadphaseHandle()->m_collisionFilterGroup = LayerBit(layer);
+      RefreshProxy(*c->object_);
+    }
+  }
+  const bool mover = c->object_ && (c->moved_ || c->follow_);
+  if (mover && dt > 0.0f) {
+    const Vector3 p = t.TransformPoint(c->center());
+    c->velocity_ = (p - c->lastStepPosition_) / dt;
+    c->lastStepPosition_ = p;
+  }
+  const uint64_t version = t.changeVersion();
+  if (version == c->syncedVersion_) return;
+  c->syncedVersion_ = version;
+  if (!SameScale(glm::abs(t.lossyScale()), c->syncedScale_)) {
+    rehome.push_back(c);
+    return;
+  }
+  if (c->body_) {
+    Rigidbody& r = *c->body_;
+    // On the body's own object the collider cannot move against the body.
+    if (&c->gameObject() == &r.gameObject()) return;
+    if (OwnerBody(*c) != &r) {
+      rehome.push_back(c);
+      return;
+    }
+    const btTransform local = ChildPose(r, *c);
+    const int index = ChildIndex(*r.compound_, c->shape_.get());
+    if (index >= 0 && !SamePose(r.compound_->getChildTransform(index), local)) {
+      r.compound_->updateChildTransform(index, local, true);
+      world_->updateSingleAabb(r.body_.get());
+    }
+    return;
+  }
+  if (OwnerBody(*c) != c->follow_) {
+    rehome.push_back(c);
+    return;
+  }
+  const btTransform pose = ColliderPose(*c);
+  c->object_->setWorldTransform(pose);
+  world_->updateSingleAabb(c->object_.get());
+  if (!c->follow_ && !c->moved_) {
+    // From now on it counts as a mover: its pairs with static colliders are wanted.
+    c->moved_ = true;
+    c->lastStepPosition_ = ToVector3(pose.getOrigin());
+    c->object_->forceActivationState(DISABLE_DEACTIVATION);
+    RefreshProxy(*c->object_);
+  }
+}
+
+void PhysicsWorld::TransformMoved(Transform& t) { movedTransforms_.push_back(&t); }
+
+void PhysicsWorld::TransformGone(Transform& t) { std::erase(movedTransforms_, &t); }
+
+void PhysicsWorld::Unwatch(Transform& t) {
+  const bool listed = t.moveReported();
+  t.Unwatch();
+  if (listed && !t.watched()) std::erase(movedTransforms_, &t);
+}
+
+void PhysicsWorld::ClearMoved() {
+  for (Transform* t : movedTransforms_) t->ClearMoveReport();
+  movedTransforms_.clear();
 }
 
 void PhysicsWorld::SyncBody(Rigidbody& r) {

@@ -59,6 +59,7 @@ void PhysicsWorld::RebuildCollider(Collider& c) {
 void PhysicsWorld::JoinCollider(Collider& c) {
   c.world_ = this;
   Transform& t = c.transform();
+  t.Watch(*this);
   c.syncedScale_ = glm::abs(t.lossyScale());
   c.syncedVersion_ = t.changeVersion();
   c.syncedLayer_ = c.gameObject().layer();
@@ -116,6 +117,7 @@ void PhysicsWorld::LeaveCollider(Collider& c) {
     c.follow_ = nullptr;
   }
   c.shape_.reset();
+  Unwatch(c.transform());
   Collider* last = colliders_.back();
   colliders_[c.worldIndex_] = last;
   last->worldIndex_ = c.worldIndex_;
@@ -154,6 +156,7 @@ void PhysicsWorld::AddBody(Rigidbody& r) {
     body.setAngularVelocity(ToBullet(r.angularVelocity_));
   }
   r.syncedVersion_ = r.transform().changeVersion();
+  r.transform().Watch(*this);
   r.worldIndex_ = bodies_.size();
   bodies_.push_back(&r);
   world_->addRigidBody(&body, LayerBit(r.gameObject().layer()), -1);
@@ -173,6 +176,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& r) {
   r.velocity_ = ToVector3(body.getLinearVelocity());
   r.angularVelocity_ = ToVector3(body.getAngularVelocity());
   world_->removeRigidBody(&body);
+  Unwatch(r.transform());
   Rigidbody* last = bodies_.back();
   bodies_[r.worldIndex_] = last;
   last->worldIndex_ = r.worldIndex_;
@@ -194,6 +198,7 @@ void PhysicsWorld::ForgetBody(Rigidbody& r) {
   members.insert(members.end(), r.riders_.begin(), r.riders_.end());
   for (Collider* c : members) ForgetCollider(*c);
   world_->removeRigidBody(r.body_.get());
+  Unwatch(r.transform());
   Rigidbody* last = bodies_.back();
   bodies_[r.worldIndex_] = last;
   last->worldIndex_ = r.worldIndex_;

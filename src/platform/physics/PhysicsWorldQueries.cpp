@@ -126,7 +126,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
                            LayerMask mask, QueryTriggerInteraction triggers, const btCollisionObject* ignore) {
   const float length = glm::length(direction);
   if (!(length > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(length)) return false;
-  if (Transform::anyChangeVersion() != syncedTransforms_) SyncTransforms();
+  SyncMoved();
   const float distance = std::min(maxDistance, kUnlimitedRay);
   const btVector3 from = ToBullet(origin);
   const btVector3 to = ToBullet(origin + direction * (distance / length));
