@@ -6,16 +6,20 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 ASAN_DIR := build/asan
 
-.PHONY: demo test setup release asan bench clean
+.PHONY: demo test setup release-config release asan bench clean
 
 setup:
 	@scripts/setup.sh
 
-release: setup
+release-config: setup
 	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+release: release-config
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)
 
-demo: release
+# The demo needs only the game program, not the test and benchmark programs.
+demo: release-config
+	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target kerbside
 	$(RELEASE_DIR)/src/app/kerbside demo
 
 asan: setup
