@@ -50,7 +50,7 @@ json ScenarioRunner::Dump(StepFields& step) {
               {"frameCount", Time::frameCount},
               {"autopilot", AutopilotDriver::State()}}}};
   }
-  throw StepError(fmt::format("unknown dump \"{}\" (known: prefs, log, scene, object, find)", what));
+  throw StepError(fmt::format("unknown dump \"{}\" (known: prefs, log, scene, object, find)", Cut(what)));
 }
 
 json ScenarioRunner::DumpObject(StepFields& step) {
@@ -65,7 +65,7 @@ json ScenarioRunner::DumpObject(StepFields& step) {
   }
   const Transform& t = go.transform();
   return {{"object",
-           {{"path", go.Path()},
+           {{"path", PathOf(go)},
             {"activeSelf", go.activeSelf()},
             {"activeInHierarchy", go.activeInHierarchy()},
             {"position", ToJson(t.position())},
@@ -76,13 +76,13 @@ json ScenarioRunner::DumpObject(StepFields& step) {
 json ScenarioRunner::DumpFind(StepFields& step) {
   const std::string type = step.String("type");
   step.Finish();
-  if (!BindingTable::HasType(type)) throw StepError(fmt::format("unknown type \"{}\"", type));
+  if (!BindingTable::HasType(type)) throw StepError(fmt::format("unknown type \"{}\"", Cut(type)));
   json paths = json::array();
   const GameObject* last = nullptr;
   for (Component* c : engine_.FindComponentsByTypeName(type, true)) {
     if (c->destroyRequested() || &c->gameObject() == last) continue;
     last = &c->gameObject();
-    paths.push_back(last->Path());
+    paths.push_back(PathOf(*last));
   }
   return {{"find", paths}};
 }
