@@ -48,6 +48,7 @@ void LevelSceneBuilder::Build() {
   Water();
   Levels();
   Wire();
+  Layout();
 }
 
 // ---- ground and scenery ----

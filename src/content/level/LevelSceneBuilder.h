@@ -75,6 +75,8 @@ class LevelSceneBuilder {
   void Tutorial(Level& level, GameObject& elements);
   // ---- wiring the controllers together ----
   void Wire();
+  // ---- where the HUD sits on screen (LevelSceneLayout.cpp) ----
+  void Layout();
 
   Scene& scene_;
   GameAssets& assets_;
