@@ -3,7 +3,9 @@
 // it there, so that whichever destination trigger the level uses completes: it finds the
 // active destination trigger of the level scene, works out the pose and direction the
 // trigger asks for (backing in where it must), and hands them to the vehicle's autopilot.
-// Progress and the outcome are written to the debug log as lines starting "Autopilot: ".
+// Progress and the outcome are written to the debug log as lines starting "Autopilot: ",
+// naming the destination as a player sees it ("the blue bay", "the parking spot", "the
+// green marker").
 
 #include <optional>
 #include <string>
