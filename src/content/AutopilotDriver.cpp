@@ -24,6 +24,11 @@ namespace {
 constexpr float kTimeLimit = 90.0f;     // seconds of game time for one destination
 constexpr float kFinalStraight = 4.5f;  // metres of straight driving onto a bay
 
+// The destinations as a player sees them; the autopilot's log lines name them so.
+constexpr const char* kPrecisionBayWords = "the blue bay";
+constexpr const char* kHardBayWords = "the parking spot";
+constexpr const char* kPlainWords = "the green marker";
+
 // Where the autopilot should stop the vehicle's origin, and how it drives in.
 struct Plan {
   Vector3 position{0.0f};
@@ -50,7 +55,7 @@ Plan BackInto(const FinalDestination& plain, const VehicleController& car) {
   plan.position = plain.transform().position();
   plan.yaw = YawOf(plain.transform()) + 180.0f;
   plan.arrival = Autopilot::Arrival::Reverse;
-  plan.name = plain.gameObject().name();
+  plan.name = kPlainWords;
   float halfDepth = 5.0f;
   if (const BoxCollider* box = plain.GetComponent<BoxCollider>()) halfDepth = 0.5f * box->size().z;
   // How far the vehicle's tail reaches behind its origin.
@@ -101,11 +106,11 @@ std::optional<std::string> AutopilotDriver::DriveToFinalDestination(VehicleContr
     Behaviour* bay = precision ? static_cast<Behaviour*>(precision) : static_cast<Behaviour*>(hard);
     plan.position = bay->transform().position();
     plan.yaw = YawOf(bay->transform());
-    plan.name = bay->gameObject().name();
+    plan.name = precision ? kPrecisionBayWords : kHardBayWords;
   } else {
     plan.position = plain->transform().position();
     plan.yaw = YawOf(plain->transform());
-    plan.name = plain->gameObject().name();
+    plan.name = kPlainWords;
   }
 
   Autopilot* pilot = &Pilot(*car);

@@ -5,7 +5,8 @@
 // trigger asks for (backing in where it must), and hands them to the vehicle's autopilot.
 // A level with passenger stops is driven stop by stop first (AutopilotStops), waiting at
 // each while the passengers board or get off. Progress and the outcome are written to the
-// debug log as lines starting "Autopilot: ".
+// debug log as lines starting "Autopilot: ", naming the destination as a player sees it
+// ("the blue bay", "the parking spot", "the green marker").
 
 #include <optional>
 #include <string>

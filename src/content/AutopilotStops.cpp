@@ -44,7 +44,13 @@ void AutopilotStops::NextLeg() {
   const Transform& at = stop->transform();
   Autopilot& pilot = AutopilotDriver::Pilot(*car);
   pilot.reached = [stop] { return stop && stop->entered(); };
-  pilot.DriveTo(at.position(), at.eulerAngles().y, Autopilot::Arrival::Forward, stop->gameObject().name());
+  pilot.DriveTo(at.position(), at.eulerAngles().y, Autopilot::Arrival::Forward, StopWords(*stop, next_));
+}
+
+std::string AutopilotStops::StopWords(const PassengerPickupController& stop, size_t index) {
+  // As a player sees it.
+  if (stop.isForBus) return fmt::format("bus stop {0}", index + 1);
+  return stop.isDropOff ? "the drop-off stop" : "the pick-up stop";
 }
 
 void AutopilotStops::Update() {
@@ -61,7 +67,7 @@ void AutopilotStops::Update() {
   }
   if (!waiting_ && stop->entered() && pilot->state() == Autopilot::State::Arrived) {
     waiting_ = true;
-    Debug::Log(fmt::format("Autopilot: waiting at {0} while the passengers {1}", stop->gameObject().name(),
+    Debug::Log(fmt::format("Autopilot: waiting at {0} while the passengers {1}", StopWords(*stop, next_),
                            stop->isDropOff ? "get off" : "board"));
   }
   // The stop's routine runs on real time, so it may end before a paused autopilot has

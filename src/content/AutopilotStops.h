@@ -5,6 +5,7 @@
 // meanwhile by other means are skipped. It sits on the player's vehicle beside the
 // Autopilot and writes "Autopilot: " lines to the debug log.
 
+#include <string>
 #include <vector>
 
 #include "platform/engine/Behaviour.h"
@@ -29,6 +30,7 @@ class AutopilotStops : public Behaviour {
  private:
   // Drives to the next stop not yet served, or on to the destination after the last.
   void NextLeg();
+  static std::string StopWords(const PassengerPickupController& stop, size_t index);
 
   std::vector<Ref<PassengerPickupController>> stops_;
   size_t next_ = 0;

@@ -104,7 +104,9 @@ TEST(SimScriptTest, TheMenusPlayButtonOpensTheFirstLevelNotYetCleared) {
   EXPECT_EQ(scenes[1], json::array({2}));
   EXPECT_EQ(selected, (std::vector<json>{0, 1}));
   for (const json& a : answers) {
-    if (a.value("ok", "") == "press") EXPECT_EQ(a["reached"], true) << a.dump();
+    if (a.value("ok", "") == "press") {
+      EXPECT_EQ(a["reached"], true) << a.dump();
+    }
   }
 }
 

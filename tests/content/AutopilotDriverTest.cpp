@@ -74,9 +74,9 @@ TEST_F(AutopilotDriverTest, ParksInEachKindOfBayFromTwentyMetresAwayAtAnAngle) {
     float yaw;
     const char* bay;
   } cases[] = {
-      {"the precision bay", 0, {-426, 0, -289}, 30.0f, "PrecisionBay"},
-      {"the hard-parking bay", 15, {-414, 0, 73}, 340.0f, "ParkingDestination"},
-      {"a career destination with its precision bay", 5, {-72, 0, -346}, 45.0f, "PrecisionBay"},
+      {"the precision bay", 0, {-426, 0, -289}, 30.0f, "the blue bay"},
+      {"the hard-parking bay", 15, {-414, 0, 73}, 340.0f, "the parking spot"},
+      {"a career destination with its precision bay", 5, {-72, 0, -346}, 45.0f, "the blue bay"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -103,7 +103,7 @@ TEST_F(AutopilotDriverTest, BacksInWhereTheBayAsksForIt) {
     VehicleController& car = Place({-186, 0, -281}, 20.0f);
     EXPECT_TRUE(DriveUntilCleared(gc));
     EXPECT_LT(std::abs(Mathf::DeltaAngle(car.transform().eulerAngles().y, 180.0f)), 2.0f);
-    EXPECT_TRUE(world.LogContains("Autopilot: driving to PrecisionBay (reverse)"));
+    EXPECT_TRUE(world.LogContains("Autopilot: driving to the blue bay (reverse)"));
   }
   // A plain destination that must be backed into, with no precision bay beside it.
   {
@@ -117,7 +117,7 @@ TEST_F(AutopilotDriverTest, BacksInWhereTheBayAsksForIt) {
     VehicleController& car = Place({-46, 0, -344}, 300.0f);
     world.ClearLog();
     EXPECT_TRUE(DriveUntilCleared(gc));
-    EXPECT_TRUE(world.LogContains("Autopilot: driving to Destination (reverse)"));
+    EXPECT_TRUE(world.LogContains("Autopilot: driving to the green marker (reverse)"));
     EXPECT_FALSE(world.LogContains("Reverse into the spot")) << "it never came in nose first";
     const float facing = car.transform().eulerAngles().y;
     EXPECT_GT(std::abs(Mathf::DeltaAngle(facing, plain->transform().eulerAngles().y)), 135.0f);
@@ -175,7 +175,7 @@ TEST_F(AutopilotDriverTest, GivesUpWithItsLogLineWhenTheBayCannotBeReached) {
   car->GetComponent<Autopilot>()->timeLimit = 6.0f;
   world.StepSeconds(7.0f);
   EXPECT_EQ(AutopilotDriver::State(), "gave up");
-  EXPECT_TRUE(world.LogContains("Autopilot: gave up after 6 s: no way to PrecisionBay"));
+  EXPECT_TRUE(world.LogContains("Autopilot: gave up after 6 s: no way to the blue bay"));
   EXPECT_EQ(gc.state(), GameState::isGamePlay);
 }
 

@@ -8,6 +8,7 @@
 #include "content/ContentScenes.h"
 #include "content/GameAssets.h"
 #include "content/PlaceAtMarker.h"
+#include "content/ReverseParkingRule.h"
 #include "content/SceneKit.h"
 #include "content/level/LevelSceneBuilder.h"
 #include "core/GameControllerScript.h"
@@ -232,7 +233,10 @@ void LevelSceneBuilder::Levels() {
       place.marker = Ref<Transform>(marker.transform());
       level.toDoOnStartLevel.AddPersistent(place, "Apply");
       level.toOpen.emplace_back(plain_->gameObject());
-      plain_->reverseParking = entry.reverseParking;
+      auto& rule = go.AddComponent<ReverseParkingRule>();
+      rule.destination = Ref<FinalDestination>(*plain_);
+      rule.reverseParking = entry.reverseParking;
+      level.toDoOnStartLevel.AddPersistent(rule, "Apply");
     }
     if (entry.tutorialHand) Tutorial(level, elements);
     levelController_->allLevels.emplace_back(level);
