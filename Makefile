@@ -12,19 +12,25 @@ FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
 ROOMS_ARGS ?=
 
-.PHONY: demo test play setup release asan bench rooms fuzz clean
+.PHONY: demo test play setup release-config release game asan bench rooms fuzz clean
 
 setup:
 	@scripts/setup.sh
 
-release: setup
+release-config: setup
 	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+release: release-config
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)
 
-demo: release
+# The demo and the window need only the game program, not the test and benchmark programs.
+game: release-config
+	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target kerbside
+
+demo: game
 	$(RELEASE_DIR)/src/app/kerbside demo
 
-play: release
+play: game
 	$(RELEASE_DIR)/src/app/kerbside play
 
 asan: setup

@@ -26,12 +26,28 @@ struct VehicleEntry {
   float maxSpeed = 160.0f;
   float torque = 300.0f;
   std::string drive = "RWD";
+  int seatedPassengers = 0;  // passengers aboard from the start of a level
 };
 
 struct ObstacleEntry {
   std::string kind;  // "cone", "barrier", "parkedCar", "kerb"
   kit::Pose pose;
   bool ignore = false;
+  float wheelSpeed = 0.0f;  // a parked car's wheels spin at this many degrees a frame
+};
+
+// A passenger stop of a career level: where the vehicle is parked to board or drop off.
+struct PassengerStopEntry {
+  bool dropOff = false;
+  bool forBus = false;
+  kit::Pose pose;
+  int candidates = 3;  // passengers a pick-up stop chooses from
+};
+
+// A prop broken with a tap: "bin" or "box".
+struct PropEntry {
+  std::string kind;
+  kit::Pose pose;
 };
 
 struct LevelEntry {
@@ -47,6 +63,10 @@ struct LevelEntry {
   bool toShowAds = true;
   bool tutorialHand = false;
   std::vector<ObstacleEntry> obstacles;
+  std::vector<PassengerStopEntry> passengerStops;  // in the order they are to be served
+  bool damage = false;      // the vehicle's health counts crashes
+  bool speedLimit = false;  // the speed budget above 60 km/h
+  std::vector<PropEntry> props;
 };
 
 struct LevelCatalogue {

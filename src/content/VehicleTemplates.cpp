@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "content/SceneKit.h"
+#include "content/VehiclePassengers.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
@@ -141,6 +142,7 @@ GameObject& VehicleTemplates::Build(Scene& scene, const VehicleEntry& entry, Veh
   lights.parkClip = AudioClip::Load("Audio/Vehicle/park");
   for (int i = 0; i < 5; ++i) lights.radioChatterClips.push_back(AudioClip::Load(fmt::format("Audio/Vehicle/chatter{0}", i)));
 
+  VehiclePassengers::Add(scene, car, entry);
   car.AddComponent<hitDetect>();
   return car;
 }

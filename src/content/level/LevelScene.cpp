@@ -47,6 +47,8 @@ void LevelSceneBuilder::Build() {
   Destinations();
   Water();
   Levels();
+  PassengerStops();
+  Hazards();
   Online();
   Wire();
   Layout();

@@ -1,10 +1,11 @@
 #pragma once
 // Builds the level scene (build index 2) in steps that hand each other the
 // objects they wire together. The steps live in LevelScene.cpp (order, ground,
-// controllers, cameras, wiring), LevelSceneHud.cpp (HUD and dialogs) and
-// LevelSceneObjectives.cpp (parking mode, destinations, water, levels) and
-// LevelSceneOnline.cpp (the lobby and the networked match). A new kind of content
-// gets a step and a file of its own.
+// controllers, cameras, wiring), LevelSceneHud.cpp (HUD and dialogs),
+// LevelSceneObjectives.cpp (parking mode, destinations, water, levels),
+// LevelScenePassengers.cpp (passenger stops), LevelSceneHazards.cpp (damage,
+// the speed budget, props) and LevelSceneOnline.cpp (the lobby and the networked
+// match). A new kind of content gets a step and a file of its own.
 
 #include <string>
 #include <vector>
@@ -74,6 +75,11 @@ class LevelSceneBuilder {
   // The first level's tutorial: a hand over the bay, a message, and the hints
   // closing in time.
   void Tutorial(Level& level, GameObject& elements);
+  // ---- passenger stops (LevelScenePassengers.cpp) ----
+  void PassengerStops();
+  // ---- damage, the speed budget, props and parked cars' wheels (LevelSceneHazards.cpp) ----
+  void Hazards();
+  void ParkedCarWheels(GameObject& car, float speed);
   // ---- online free roam: the lobby canvas, spawn points and message box ----
   void Online();
   // ---- wiring the controllers together ----
