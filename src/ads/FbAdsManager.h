@@ -18,6 +18,7 @@ class FbAdsManager : public Behaviour {
   void OnDestroy() override;
 
   // Loading and showing arrive with the ad manager; for now these do nothing.
+  virtual void loadAndShowBanner() {}
   virtual void LoadInterstitial() {}
   virtual void ShowInterstitial() {}
   virtual void LoadRewardedVideo() {}
