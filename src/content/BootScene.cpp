@@ -29,11 +29,6 @@ void BuildBootScene(Scene& scene) {
   DontDestroyOnLoad(ads);
 }
 
-void BuildMainMenuScene(Scene& scene) {
-  GameObject& canvas = kit::Canvas(scene, "MenuCanvas");
-  kit::Label(scene, "Title", canvas.transform(), "Kerbside");
-}
-
 void BuildEnvironmentScene(Scene& scene) { scene.CreateObject("Environment"); }
 
 }  // namespace kerbside

@@ -3,6 +3,7 @@
 // and are shared by every scene that refers to them. Made once per engine by the content.
 
 #include <memory>
+#include <vector>
 
 #include "core/GameEvent.h"
 #include "core/GameEventVGameObject.h"
@@ -20,6 +21,10 @@ struct GameAssets {
   std::shared_ptr<GameEvent> onControlButtonPressed = std::make_shared<GameEvent>("onControlButtonPressed");
   std::shared_ptr<GameEvent> onTutorialDone = std::make_shared<GameEvent>("onTutorialDone");
   std::shared_ptr<IntValue> startingScene = std::make_shared<IntValue>("startingScene", 2);
+  // Raised when the level screen opens, so the mode locks are worked out afresh.
+  std::shared_ptr<GameEvent> onLevelScreenShown = std::make_shared<GameEvent>("onLevelScreenShown");
+  // Per mode, in ModeType order: the level whose unlocking opens it (from data/menu.json).
+  std::vector<std::shared_ptr<IntValue>> modeUnlockLevels;
 
   // The assets of the running engine, made on first use.
   static GameAssets& Get();

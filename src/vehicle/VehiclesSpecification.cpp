@@ -10,6 +10,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/vehicles/VehicleController.h"
 #include "platform/vehicles/VehicleCustomization.h"
 #include "vehicle/ModificationType.h"
@@ -79,6 +80,8 @@ void VehiclesSpecification::GetSavedValues() {
   suspensionIndex = MC::PlayerPrefsManager_GetSelectedModification(Key(ModificationType::Suspension), v);
   frontCamberIndex = MC::PlayerPrefsManager_GetSelectedModification(Key(ModificationType::FrontCamber), v);
   rearCamberIndex = MC::PlayerPrefsManager_GetSelectedModification(Key(ModificationType::RearCamber), v);
+  frontSuspensionStored_ = Prefs::HasKey(MC::SelectedKey(ToString(ModificationType::FrontSuspension), v));
+  rearSuspensionStored_ = Prefs::HasKey(MC::SelectedKey(ToString(ModificationType::RearSuspension), v));
   frontSuspensionIndex = MC::PlayerPrefsManager_GetWheelOffset(Key(ModificationType::FrontSuspension), v);
   rearSuspensionIndex = MC::PlayerPrefsManager_GetWheelOffset(Key(ModificationType::RearSuspension), v);
   wheelOffsetIndex = MC::PlayerPrefsManager_GetWheelOffset(Key(ModificationType::WheelOffset), v);
@@ -119,8 +122,10 @@ void VehiclesSpecification::SetModificationsOfTheVehicle(int paint, int windowPa
   SetFrontCamber(frontCamber);
   SetRearCamber(rearCamber);
   SetWheelOffset(wheelOffset / 100.0f);
-  SetFrontSuspension(frontSuspension);
-  SetRearSuspension(rearSuspension);
+  // A suspension never chosen keeps the template's travel: (0 + 1) x 0.033 m would leave
+  // the vehicle resting on its hull.
+  if (frontSuspensionStored_) SetFrontSuspension(frontSuspension);
+  if (rearSuspensionStored_) SetRearSuspension(rearSuspension);
 }
 
 std::shared_ptr<Material> VehiclesSpecification::BodyMaterial() const {

@@ -6,7 +6,8 @@
 // appliers; ResetAllChanges brings back the stored look.
 //
 // Indices that do not fit their list (from the store or a button) change nothing and are
-// logged. The wheel and tuning appliers act on this vehicle's own controller, so a vehicle
+// logged. A front or rear suspension the player never chose is not applied, so the vehicle
+// keeps its template's travel. The wheel and tuning appliers act on this vehicle's own controller, so a vehicle
 // without one (the showroom's) is left alone.
 
 #include <memory>
@@ -140,6 +141,10 @@ class VehiclesSpecification : public Behaviour {
   bool Paint(const std::vector<Color>& palette, int n, const std::shared_ptr<Material>& material, const char* what);
   // This vehicle's own controller, or nullptr (the showroom's vehicles have none).
   VehicleController* OwnVehicle() const;
+
+  // Whether the player ever chose a front or rear suspension for this vehicle.
+  bool frontSuspensionStored_ = false;
+  bool rearSuspensionStored_ = false;
 };
 
 }  // namespace kerbside

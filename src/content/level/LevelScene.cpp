@@ -45,7 +45,9 @@ void LevelSceneBuilder::Build() {
   ParkingMode();
   Destinations();
   Water();
+  Guidance();
   Levels();
+  UnlockPopup();
   Wire();
 }
 

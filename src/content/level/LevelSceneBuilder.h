@@ -2,7 +2,9 @@
 // Builds the level scene (build index 2) in steps that hand each other the
 // objects they wire together. The steps live in LevelScene.cpp (order, ground,
 // controllers, cameras, wiring), LevelSceneHud.cpp (HUD and dialogs) and
-// LevelSceneObjectives.cpp (parking mode, destinations, water, levels). A new
+// LevelSceneObjectives.cpp (parking mode, destinations, water, levels),
+// LevelSceneGuidance.cpp (career checkpoints, arrow, route, minimap camera and
+// countdowns) and LevelSceneUnlockPopup.cpp (the new-mode popup). A new
 // kind of content gets a step and a file of its own.
 
 #include <string>
@@ -15,6 +17,8 @@ namespace kerbside {
 
 class Button;
 class Camera;
+class CareerArrowSystem;
+class Checkpoint;
 class FinalDestination;
 class GameAssets;
 class GameControllerScript;
@@ -33,6 +37,7 @@ class TolvNetwork;
 class Transform;
 class VirtualCamera;
 class waterCollision;
+struct LevelEntry;
 struct ObstacleEntry;
 
 class LevelSceneBuilder {
@@ -71,6 +76,14 @@ class LevelSceneBuilder {
   // The first level's tutorial: a hand over the bay, a message, and the hints
   // closing in time.
   void Tutorial(Level& level, GameObject& elements);
+  // ---- career guidance: the arrow, the route and the minimap camera ----
+  void Guidance();
+  // A level's checkpoints, in order, under its checkpoint set.
+  void Checkpoints(const LevelEntry& entry, Checkpoint& set);
+  // A level's countdown, failing the level when it runs out.
+  void Countdown(const LevelEntry& entry, GameObject& elements);
+  // ---- the new-mode popup after a level clear ----
+  void UnlockPopup();
   // ---- wiring the controllers together ----
   void Wire();
 
@@ -95,6 +108,7 @@ class LevelSceneBuilder {
   ParkingFinalDestination* hard_ = nullptr;
   ParkingPrecisionFinalDestination* precision_ = nullptr;
   std::vector<Ref<waterCollision>> waters_;
+  CareerArrowSystem* arrows_ = nullptr;
 };
 
 }  // namespace kerbside
