@@ -14,6 +14,7 @@
 #include "objectives/Checkpoint.h"
 #include "objectives/CheckpointObject.h"
 #include "objectives/FinalDestination.h"
+#include "objectives/ParkingPrecisionFinalDestination.h"
 #include "objectives/TimerController.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/SceneManager.h"
@@ -84,6 +85,7 @@ TEST_F(CareerGuidanceTest, FiveCheckpointsInOrderThenTheDestination) {
   auto* destination = FindObjectOfType<FinalDestination>(true);
   ASSERT_NE(arrows, nullptr);
   EXPECT_FALSE(destination->gameObject().activeSelf()) << "the destination waits for the checkpoints";
+  EXPECT_EQ(FindObjectOfType<ParkingPrecisionFinalDestination>(), nullptr) << "and no bay clears the level before";
   EXPECT_EQ(Shown(), (std::vector<bool>{true, false, false, false, false}));
   EXPECT_EQ(arrows->arrow->Target.get(), chain.CPArray[0].get());
   EXPECT_EQ(arrows->rendererArrow->positionCount(), 5);

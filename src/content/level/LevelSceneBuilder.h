@@ -78,8 +78,9 @@ class LevelSceneBuilder {
   void Tutorial(Level& level, GameObject& elements);
   // ---- career guidance: the arrow, the route and the minimap camera ----
   void Guidance();
-  // A level's checkpoints, in order, under its checkpoint set.
-  void Checkpoints(const LevelEntry& entry, Checkpoint& set);
+  // A level's checkpoints, in order, under its checkpoint set; such a level is
+  // cleared at its plain destination alone.
+  void Checkpoints(Level& level, const LevelEntry& entry, Checkpoint& set);
   // A level's countdown, failing the level when it runs out.
   void Countdown(const LevelEntry& entry, GameObject& elements);
   // ---- the new-mode popup after a level clear ----

@@ -7,15 +7,18 @@
 #include "content/ContentData.h"
 #include "content/EveryFrame.h"
 #include "content/GameAssets.h"
+#include "content/PanelToggle.h"
 #include "content/SceneKit.h"
 #include "content/level/LevelSceneBuilder.h"
 #include "core/GameControllerScript.h"
+#include "core/Level.h"
 #include "core/LevelManager.h"
 #include "objectives/ArrowLookAt.h"
 #include "objectives/CareerArrowSystem.h"
 #include "objectives/Checkpoint.h"
 #include "objectives/CheckpointObject.h"
 #include "objectives/FinalDestination.h"
+#include "objectives/ParkingPrecisionFinalDestination.h"
 #include "objectives/TimerController.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Scene.h"
@@ -76,8 +79,9 @@ void LevelSceneBuilder::Guidance() {
   arrows_->rendererArrow = Ref<LineRenderer>(line);
 }
 
-// A level's checkpoints, in order, under its checkpoint set.
-void LevelSceneBuilder::Checkpoints(const LevelEntry& entry, Checkpoint& set) {
+// A level's checkpoints, in order, under its checkpoint set; such a level is
+// cleared at its plain destination alone.
+void LevelSceneBuilder::Checkpoints(Level& level, const LevelEntry& entry, Checkpoint& set) {
   set.cpSound = AudioClip::Load("Audio/Level/checkpoint");
   set.levelController = Ref<LevelManager>(*levelManager_);
   set.careerArrowSystem = Ref<CareerArrowSystem>(*arrows_);
@@ -94,6 +98,12 @@ void LevelSceneBuilder::Checkpoints(const LevelEntry& entry, Checkpoint& set) {
                {kGateSize.x, 0.6f, 0.1f}, kGate, false);
     set.CPArray.emplace_back(gate.transform());
   }
+  if (entry.checkpoints.empty()) return;
+  // A career level opens the precision bay at its destination point; here the last
+  // checkpoint opens the plain destination instead, so the bay goes when the level opens.
+  auto& bay = set.gameObject().AddComponent<PanelToggle>();
+  bay.panel = Ref<GameObject>(precision_->gameObject());
+  level.toDoOnStartLevel.AddPersistent(bay, "Hide");
 }
 
 // A level's countdown, failing the level when it runs out.

@@ -220,7 +220,7 @@ void LevelSceneBuilder::Levels() {
     GameObject& checkpoints = scene_.CreateObject("Checkpoints", &go.transform());
     Checkpoint& set = checkpoints.AddComponent<Checkpoint>();
     level.checkpointManager = Ref<Checkpoint>(set);
-    Checkpoints(entry, set);
+    Checkpoints(level, entry, set);
     GameObject& elements = scene_.CreateObject("Elements", &go.transform());
     level.levelElements = Ref<GameObject>(elements);
     for (const ObstacleEntry& o : entry.obstacles) Obstacle(o, elements.transform());
