@@ -95,7 +95,8 @@ TEST_F(AutopilotDriverTest, ParksInEachKindOfBayFromTwentyMetresAwayAtAnAngle) {
   } cases[] = {
       {"the precision bay", 0, {-426, 0, -289}, 30.0f, "PrecisionBay"},
       {"the hard-parking bay", 15, {-414, 0, 73}, 340.0f, "ParkingDestination"},
-      {"a career destination with its precision bay", 5, {-72, 0, -346}, 45.0f, "PrecisionBay"},
+      {"a career destination with its precision bay", 6, {-12, 0, -346}, 45.0f, "PrecisionBay"},
+      {"a career level's five checkpoints, then its destination", 5, {-60, 0, -420}, 0.0f, "Destination"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
