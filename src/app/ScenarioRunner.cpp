@@ -101,6 +101,7 @@ json ScenarioRunner::Execute(StepFields& step, const std::string& op) {
       {"set_pref", &ScenarioRunner::SetPref},
       {"delete_pref", &ScenarioRunner::DeletePref},
       {"autopilot", &ScenarioRunner::Autopilot},
+      {"ads", &ScenarioRunner::Ads},
       {"dump", &ScenarioRunner::Dump},
   };
   auto it = kSteps.find(op);

@@ -21,6 +21,12 @@
 //       (upright at heading D when given) and stops its rigid body
 //   {"op":"set_pref","key":K,"int"|"float"|"string":V} / {"op":"delete_pref","key":K}
 //   {"op":"autopilot","to":"destination"|"off"}
+//   {"op":"ads"[,"network":"primary"|"second"|"video"|"all","fill":F,"delay":S,
+//       "outcome":"completed"|"skipped"|"closed_early"|"failed"|"no_fill","seconds":S]}
+//       how the simulated ad networks behave from now on (all of them unless one is named):
+//       fill rate 0-1, load delay, how a shown ad ends, its length; answers {"ads":{...}}
+//       with every network's settings, the ad on screen ("showing") and the banners. The
+//       house ad's close button is "Ads/AdScreen/Panel/Close" (before the end it skips)
 //   {"op":"dump","what":"prefs"|"log"|"scene"|"object"|"find"[,"object":P][,"type":T]}
 //       -> {"prefs":{...}}, {"log":[...]} (the log lines since the last log dump),
 //          {"scene":{...}} (open build indices, time scale, game time, frame count),
@@ -91,6 +97,7 @@ class ScenarioRunner {
   nlohmann::json SetPref(StepFields& step);
   nlohmann::json DeletePref(StepFields& step);
   nlohmann::json Autopilot(StepFields& step);
+  nlohmann::json Ads(StepFields& step);
   nlohmann::json Dump(StepFields& step);
   nlohmann::json DumpObject(StepFields& step);
   nlohmann::json DumpFind(StepFields& step);

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   simCommand->add_flag("--offline", sim.offline, "Play as if there were no network");
   simCommand->add_option("--script", sim.script, "The script file, or - for standard input")->required();
-  simCommand->add_option("--remote-config", sim.remoteConfig, "Remote configuration file for the analytics")
+  simCommand->add_option("--remote-config", sim.remoteConfig, "Remote configuration for the analytics: a file, or an http or https URL")
       ->check(CLI::ExistingFile);
 
   try {

@@ -1,5 +1,5 @@
-#include "ads/FbAdsManager.h"
 #include "ads/InitGA.h"
+#include "content/AdsContent.h"
 #include "content/ContentScenes.h"
 #include "content/GameAssets.h"
 #include "content/SceneKit.h"
@@ -23,10 +23,9 @@ void BuildBootScene(Scene& scene) {
   starting.onFirstTimeMenuEnter = assets.onFirstTimeMenuEnter;
   boot.AddComponent<InitGA>();
 
-  // The ad manager lives for the whole run.
-  GameObject& ads = scene.CreateObject("AdsManager");
-  ads.AddComponent<FbAdsManager>();
-  DontDestroyOnLoad(ads);
+  // The ad-caller manager, the house-ad screen and the remote configuration live for the whole run.
+  BuildPersistentAds(scene, assets);
+  BuildRemoteConfig(scene, assets);
 }
 
 void BuildEnvironmentScene(Scene& scene) { scene.CreateObject("Environment"); }

@@ -196,7 +196,6 @@ MenuCatalogue ContentData::ParseMenu(const std::string& text, std::vector<std::s
       entry.mode = *parsed;
       entry.title = m.value("title", name);
       entry.firstLevel = m.at("firstLevel").get<int>();
-      entry.unlockLevel = m.at("unlockLevel").get<int>();
       entry.unlockAllAtOnce = m.value("unlockAllAtOnce", false);
       entry.sprite = m.value("sprite", "");
       entry.lockText = m.value("lockText", "");

@@ -76,7 +76,6 @@ struct ModeEntry {
   ModeType mode = ModeType::EasyParking;
   std::string title;
   int firstLevel = 0;
-  int unlockLevel = 0;
   bool unlockAllAtOnce = false;
   std::string sprite;
   std::string lockText;

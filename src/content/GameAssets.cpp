@@ -2,19 +2,19 @@
 
 #include <fmt/format.h>
 
-#include "content/ContentData.h"
 #include "platform/engine/Resources.h"
 
 namespace kerbside {
+
+std::shared_ptr<IntValue> GameAssets::ModeUnlockLevel(ModeType mode) const {
+  auto found = intValues.find(fmt::format("{0}UnlockLevel", ToString(mode)));
+  return found != intValues.end() ? found->second : nullptr;
+}
 
 GameAssets& GameAssets::Get() {
   std::shared_ptr<GameAssets> assets = Resources::LoadAsset<GameAssets>("GameAssets");
   if (!assets) {
     assets = std::make_shared<GameAssets>();
-    for (const ModeEntry& mode : ContentData::Menu().modes) {
-      assets->modeUnlockLevels.push_back(
-          std::make_shared<IntValue>(fmt::format("{0}UnlockLevel", ToString(mode.mode)), mode.unlockLevel));
-    }
     Resources::RegisterAsset("GameAssets", assets);
   }
   return *assets;

@@ -3,10 +3,12 @@
 #include "content/ContentScenes.h"
 #include "content/GameAssets.h"
 #include "content/SceneKit.h"
+#include "content/ValueAssetsData.h"
 #include "content/VehicleTemplates.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
+#include "platform/engine/Paths.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Material.h"
@@ -54,7 +56,7 @@ void RegisterGameContent(Engine& engine) {
   RegisterClips();
   RegisterMaterials();
   RegisterPrefabs();
-  GameAssets::Get();
+  LoadValueAssets(GameAssets::Get(), Paths::ContentDir() / "values.json");
   engine.buildSettings().Add(0, "Boot", &BuildBootScene);
   engine.buildSettings().Add(1, "MainMenu", &BuildMainMenuScene);
   engine.buildSettings().Add(2, "Level", &BuildLevelScene);

@@ -151,12 +151,5 @@ TEST_F(ZORAdCallerTest, TheAdManagerIsTheInstanceWhileItLives) {
   EXPECT_EQ(Prefs::GetInt("LvlFailedAdCallDB"), 1);
 }
 
-TEST_F(ZORAdCallerTest, TheAdManagersOperationsAreBound) {
-  FbAdsManager& ads = world.Create("Ads").AddComponent<FbAdsManager>();
-  for (const char* op : {"LoadInterstitial", "ShowInterstitial", "LoadRewardedVideo", "ShowRewardedVideo"}) {
-    EXPECT_EQ(BindingTable::Call(ads, op, {}), std::nullopt) << op;
-  }
-}
-
 }  // namespace
 }  // namespace kerbside

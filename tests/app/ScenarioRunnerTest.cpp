@@ -266,3 +266,28 @@ TEST_F(ScenarioRunnerTest, ExitStatusIsTwoOnceAnyLineWasRefused) {
 
 }  // namespace
 }  // namespace kerbside
+
+namespace kerbside {
+namespace {
+
+TEST_F(ScenarioRunnerTest, TheAdsStepSetsOneNetworkOrAllAndRefusesBadValues) {
+  json all = Run(R"({"op":"ads","fill":0.5,"delay":0,"seconds":3})");
+  ASSERT_EQ(all["ok"], "ads") << all.dump();
+  for (const char* network : {"primary", "second", "video"}) {
+    EXPECT_EQ(all["ads"][network]["fillRate"], 0.5) << network;
+    EXPECT_EQ(all["ads"][network]["adSeconds"], 3.0) << network;
+  }
+  json one = Run(R"({"op":"ads","network":"video","outcome":"no_fill"})");
+  EXPECT_EQ(one["ads"]["video"]["outcome"], "no_fill");
+  EXPECT_EQ(one["ads"]["primary"]["outcome"], "completed");
+
+  for (const char* bad : {R"({"op":"ads","network":"tv"})", R"({"op":"ads","fill":2})",
+                          R"({"op":"ads","outcome":"watched"})", R"({"op":"ads","colour":1})"}) {
+    json answer = Run(bad);
+    EXPECT_TRUE(answer.contains("error")) << bad << " -> " << answer.dump();
+  }
+  EXPECT_EQ(Run(R"({"op":"ads"})")["ads"]["primary"]["fillRate"], 0.5) << "a refused step changed nothing";
+}
+
+}  // namespace
+}  // namespace kerbside

@@ -35,21 +35,26 @@ std::vector<json> Dumped(const std::vector<json>& answers, const std::string& pa
   return found;
 }
 
-TEST(SimScriptTest, ThreeConesUseUpTheChancesAndTheLevelFailsASecondLater) {
-  TestWorld world;
+// Boots the game in `world` and plays data/scripts/`name`; every line must run.
+std::vector<json> RunScript(TestWorld& world, const std::string& name) {
   Constants::adsCounter = 0;
   RegisterGameContent(world.engine());
   Analytics::Initialise("test-key", "test-secret");
-  std::ifstream script(Paths::ContentDir() / "scripts" / "three_cones.jsonl");
-  ASSERT_TRUE(script) << "data/scripts/three_cones.jsonl";
+  std::ifstream script(Paths::ContentDir() / "scripts" / name);
+  EXPECT_TRUE(script) << "data/scripts/" << name;
   std::ostringstream out;
   ScenarioRunner runner(out);
   runner.Boot();
   EXPECT_EQ(runner.Run(script), 0) << out.str();
-
   std::vector<json> answers;
   std::istringstream lines(out.str());
   for (std::string line; std::getline(lines, line);) answers.push_back(json::parse(line));
+  return answers;
+}
+
+TEST(SimScriptTest, ThreeConesUseUpTheChancesAndTheLevelFailsASecondLater) {
+  TestWorld world;
+  const std::vector<json> answers = RunScript(world, "three_cones.jsonl");
 
   std::vector<std::string> chances;
   for (const json& text : Dumped(answers, "ParkingHUD/Chances", "Text")) chances.push_back(text["text"]);
@@ -66,6 +71,22 @@ TEST(SimScriptTest, ThreeConesUseUpTheChancesAndTheLevelFailsASecondLater) {
   EXPECT_EQ(states, (std::vector<std::string>{"isGamePlay", "isGameOver"}));
   const json& log = answers.back().at("log");
   EXPECT_NE(std::find(log.begin(), log.end(), "Analytics: F_L_3"), log.end()) << log.dump();
+}
+
+TEST(SimScriptTest, TheDoubleRewardPaysOnlyForAVideoWatchedToItsEnd) {
+  TestWorld world;
+  const std::vector<json> answers = RunScript(world, "double_reward.jsonl");
+
+  const std::vector<json> house = Dumped(answers, "Ads", "HouseAdScreen");
+  ASSERT_EQ(house.size(), 1u);
+  EXPECT_EQ(house[0]["showing"], true);
+  EXPECT_EQ(house[0]["source"], "Rewarded video from the primary ad network");
+  std::vector<std::string> cash;
+  for (const json& text : Dumped(answers, "HUD/LevelClearDialog/Cash", "Text")) cash.push_back(text["text"]);
+  EXPECT_EQ(cash, (std::vector<std::string>{"7000", "7000", "9000"}));
+  const json& prefs = answers[answers.size() - 2].at("prefs");
+  EXPECT_EQ(prefs.at("Cash").at("int"), 9000) << prefs.dump();
+  EXPECT_EQ(prefs.at("RewardWacthed").at("int"), 0);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ LevelSceneBuilder::LevelSceneBuilder(Scene& scene) : scene_(scene), assets_(Game
 void LevelSceneBuilder::Build() {
   World();
   Managers();
+  Ads();
   Cameras();
   Hud();
   ParkingMode();

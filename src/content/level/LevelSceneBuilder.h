@@ -51,6 +51,8 @@ class LevelSceneBuilder {
   void World();
   // ---- the controllers ----
   void Managers();
+  // ---- the scene's ad manager ----
+  void Ads();
   void Cameras();
   // ---- the HUD and the dialogs ----
   Button& Call(const std::string& name, Transform& parent, const std::string& label, const std::string& op,

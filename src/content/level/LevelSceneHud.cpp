@@ -44,6 +44,9 @@ void LevelSceneBuilder::Hud() {
   hud_ = &hud;
 
   Call("PauseButton", h, "Pause", "pauseGame");
+  // The skip offer stands on the HUD while the level plays: a watched video clears the
+  // level, which a level that has already failed no longer can.
+  Call("SkipLevel", h, "Skip level", "CallSkipLevelAd");
   GameObject& pause = kit::Panel(scene_, "PauseDialog", h, false);
   Call("Home", pause.transform(), "Home", "pauseElements", {0});
   Call("Restart", pause.transform(), "Restart", "pauseElements", {1});
@@ -64,7 +67,6 @@ void LevelSceneBuilder::Hud() {
   kit::Label(scene_, "Title", over.transform(), "Level Failed");
   Call("Home", over.transform(), "Home", "gameOverMenu", {0});
   Call("Restart", over.transform(), "Restart", "gameOverMenu", {1});
-  Call("SkipLevel", over.transform(), "Skip level", "CallSkipLevelAd");
   gc.gameOverDialogue = Ref<GameObject>(over);
 
   GameObject& loading = kit::Panel(scene_, "LoadingScreen", h, true);

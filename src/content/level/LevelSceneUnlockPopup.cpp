@@ -26,8 +26,10 @@ void LevelSceneBuilder::UnlockPopup() {
   unlocked.listener.Event = assets_.onLevelClear;
   unlocked.gameController = Ref<GameControllerScript>(*controller_);
   const auto& modes = ContentData::Menu().modes;
-  for (size_t m = 1; m < modes.size() && m < assets_.modeUnlockLevels.size(); ++m) {
-    unlocked.allModesUnlocking.push_back({modes[m].mode, modes[m].sprite, modes[m].firstLevel, assets_.modeUnlockLevels[m]});
+  for (const ModeEntry& mode : modes) {
+    if (auto trigger = assets_.ModeUnlockLevel(mode.mode)) {
+      unlocked.allModesUnlocking.push_back({mode.mode, mode.sprite, mode.firstLevel, trigger});
+    }
   }
   kit::Label(scene_, "Title", popup.transform(), "New mode");
   unlocked.modeImage = Ref<Image>(kit::Icon(scene_, "ModeImage", popup.transform(), ""));

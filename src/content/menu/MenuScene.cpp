@@ -2,6 +2,7 @@
 // the no-internet notice and the menu's own wiring. The showroom and the level screen have
 // files of their own.
 
+#include "content/AdsContent.h"
 #include "content/ContentData.h"
 #include "content/ContentScenes.h"
 #include "content/EventRaiser.h"
@@ -63,6 +64,7 @@ void MenuSceneBuilder::Menu() {
   menu_->selectVehicleMessage = data_.selectVehicleMessage;
   menu_->levelCount = static_cast<int>(ContentData::Levels().levels.size());
   scene_.CreateObject("Listener").AddComponent<AudioListener>();
+  AddAdManager(scene_);
 }
 
 void MenuSceneBuilder::PlayScreen() {

@@ -51,7 +51,7 @@ void MenuSceneBuilder::LevelScreen() {
     opt.lockText = Ref<Text>(kit::Label(scene_, "LockText", lock.transform(), entry.lockText));
     opt.modeLockObject = Ref<GameObject>(lock);
     opt.firstLevelOfMode = entry.firstLevel;
-    opt.levelUnlockValue = m < assets_.modeUnlockLevels.size() ? assets_.modeUnlockLevels[m] : nullptr;
+    opt.levelUnlockValue = assets_.ModeUnlockLevel(entry.mode);
     opt.unlockAllAtOnce = entry.unlockAllAtOnce;
     opt.modeType = entry.mode;
     modes_->ModesButtons.push_back(opt);

@@ -1,13 +1,20 @@
 #include "platform/analytics/Analytics.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/analytics/RemoteConfigFetch.h"
+#include "platform/device/Device.h"
 
 #include "platform/engine/Config.h"
 #include "platform/engine/Debug.h"
@@ -46,9 +53,17 @@ std::optional<std::string> RemoteText(const nlohmann::json& value) {
 
 }  // namespace
 
+// A fetch on its worker thread; the main thread reads the result once `done` is set.
+struct Analytics::FetchJob {
+  std::atomic<bool> cancel{false};
+  std::atomic<bool> done{false};
+  RemoteConfigFetch::Result result;
+  std::thread thread;
+};
+
 Analytics::Analytics(std::filesystem::path eventsFile) : eventsFile_(std::move(eventsFile)) {}
 
-Analytics::~Analytics() = default;
+Analytics::~Analytics() { StopFetch(); }
 
 Analytics& Analytics::Current() {
   Engine& engine = Engine::Current();
@@ -91,18 +106,31 @@ bool Analytics::Start(const std::string& gameKey, const std::string& secretKey) 
   if (eventsFile_.empty()) eventsFile_ = Paths::UserDataDir() / "analytics_events.jsonl";
   initialised_ = true;
   Debug::Log("Analytics: initialised; design events go to " + eventsFile_.string());
-  if (std::filesystem::path remote = RemoteConfigPath(); !remote.empty()) Load(remote);
+  const std::string source = RemoteConfigSource();
+  if (RemoteConfigFetch::IsUrl(source)) {
+    StartFetch(source);
+  } else if (std::filesystem::path remote = RemoteConfigPath(); !remote.empty()) {
+    Load(remote);
+  }
   return true;
 }
 
-void Analytics::SetRemoteConfigPath(std::filesystem::path file) { ChosenRemoteConfig() = std::move(file); }
+void Analytics::SetRemoteConfigPath(std::filesystem::path fileOrUrl) { ChosenRemoteConfig() = std::move(fileOrUrl); }
+
+std::string Analytics::RemoteConfigSource() {
+  if (!ChosenRemoteConfig().empty()) return ChosenRemoteConfig().string();
+  return Config::GetString("analytics.remoteConfig");
+}
 
 std::filesystem::path Analytics::RemoteConfigPath() {
-  if (!ChosenRemoteConfig().empty()) return ChosenRemoteConfig();
-  std::filesystem::path fromSettings = Config::GetString("analytics.remoteConfig");
-  if (fromSettings.empty() || fromSettings.is_absolute()) return fromSettings;
-  return Paths::ContentDir() / fromSettings;
+  const std::string source = RemoteConfigSource();
+  if (source.empty() || RemoteConfigFetch::IsUrl(source)) return {};
+  std::filesystem::path file = source;
+  if (!ChosenRemoteConfig().empty() || file.is_absolute()) return file;
+  return Paths::ContentDir() / file;
 }
+
+std::filesystem::path Analytics::RemoteConfigCachePath() { return Paths::UserDataDir() / "remote_config.json"; }
 
 // ---------------------------------------------------------------- design events
 
@@ -197,51 +225,140 @@ bool Analytics::LoadRemoteConfig(const std::filesystem::path& file) {
 }
 
 bool Analytics::Load(const std::filesystem::path& file) {
-  std::ifstream in(file);
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
     Debug::LogWarning("Analytics: remote configuration file " + file.string() +
                       " not found; remote values are unchanged");
     return false;
   }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Apply(text.str(), "file " + file.string());
+}
+
+bool Analytics::Apply(const std::string& text, const std::string& what) {
   nlohmann::json parsed;
   try {
-    parsed = nlohmann::json::parse(in);
+    parsed = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
-    Debug::LogError("Analytics: remote configuration file " + file.string() + " is not valid JSON (" + e.what() +
+    Debug::LogError("Analytics: remote configuration " + what + " is not valid JSON (" + e.what() +
                     "); remote values are unchanged");
     return false;
   }
   if (!parsed.is_object()) {
-    Debug::LogError("Analytics: remote configuration file " + file.string() +
+    Debug::LogError("Analytics: remote configuration " + what +
                     " is not a JSON object of keys and values; remote values are unchanged");
     return false;
   }
   std::map<std::string, std::string, std::less<>> values;
   for (const auto& [key, value] : parsed.items()) {
-    if (std::optional<std::string> text = RemoteText(value)) {
-      values[key] = std::move(*text);
+    if (std::optional<std::string> valueText = RemoteText(value)) {
+      values[key] = std::move(*valueText);
     } else {
-      Debug::LogWarning("Analytics: remote value \"" + key + "\" in " + file.string() +
+      Debug::LogWarning("Analytics: remote value \"" + key + "\" in " + what +
                         " is not text, a number or a boolean; skipped");
     }
   }
   remoteValues_ = std::move(values);
   remoteReady_ = true;
   updatePending_ = true;
-  Debug::Log("Analytics: loaded " + std::to_string(remoteValues_.size()) + " remote value(s) from " + file.string());
+  Debug::Log("Analytics: loaded " + std::to_string(remoteValues_.size()) + " remote value(s) from " + what);
   return true;
+}
+
+// ---------------------------------------------------------------- fetching
+
+bool Analytics::FetchRemoteConfig(const std::string& url) {
+  Analytics* self = Running();
+  if (!self) {
+    Debug::LogError("Analytics: cannot fetch remote configuration without a running engine");
+    return false;
+  }
+  if (!RemoteConfigFetch::IsUrl(url)) {
+    Debug::LogError("Analytics: remote configuration is fetched only from http or https addresses");
+    return false;
+  }
+  return self->StartFetch(url);
+}
+
+bool Analytics::StartFetch(const std::string& url) {
+  // The last good document applies at once, so an offline start keeps the values it had.
+  const std::filesystem::path cache = RemoteConfigCachePath();
+  std::error_code ignored;
+  if (!remoteReady_ && std::filesystem::exists(cache, ignored)) cacheApplied_ = Load(cache);
+  if (Device::HasCurrent() && Device::Current().internetReachability() == NetworkReachability::NotReachable) {
+    Debug::Log("Analytics: offline; remote values are not fetched from " + RemoteConfigFetch::ForLog(url));
+    return false;
+  }
+  StopFetch();
+  RemoteConfigFetch::Limits limits;
+  limits.timeoutSeconds = std::clamp(static_cast<double>(Config::GetFloat("analytics.remoteConfigTimeout",
+                                                                          static_cast<float>(kRemoteConfigTimeout))),
+                                     0.1, 60.0);
+  limits.maxBytes = static_cast<size_t>(
+      std::clamp(Config::GetInt("analytics.remoteConfigMaxBytes", static_cast<int>(kRemoteConfigMaxBytes)), 1,
+                 16 * 1024 * 1024));
+  RemoteConfigFetch::GlobalInit();
+  fetchUrl_ = url;
+  fetch_ = std::make_shared<FetchJob>();
+  fetch_->thread = std::thread([job = fetch_.get(), url, limits] {
+    job->result = RemoteConfigFetch::Fetch(url, limits, job->cancel);
+    job->done = true;
+  });
+  Debug::Log("Analytics: fetching remote values from " + RemoteConfigFetch::ForLog(url));
+  return true;
+}
+
+void Analytics::FinishFetch() {
+  std::shared_ptr<FetchJob> job = std::move(fetch_);
+  fetch_.reset();
+  job->thread.join();
+  const std::string from = RemoteConfigFetch::ForLog(fetchUrl_);
+  if (!job->result.ok) {
+    Debug::LogWarning("Analytics: remote values could not be fetched from " + from + ": " + job->result.error + "; " +
+                      (cacheApplied_ ? "the last good values stay" : "the built-in values stay"));
+    return;
+  }
+  if (!Apply(job->result.body, "document from " + from)) return;
+  // Kept for the next start; written beside and renamed, so a crash never leaves half a file.
+  const std::filesystem::path cache = RemoteConfigCachePath();
+  std::filesystem::path partial = cache;
+  partial += ".partial";
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out << job->result.body;
+    out.flush();
+    if (!out) {
+      Debug::LogWarning("Analytics: cannot keep the remote values in " + cache.string() + ": " + std::strerror(errno));
+      return;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(partial, cache, error);
+  if (error) Debug::LogWarning("Analytics: cannot keep the remote values in " + cache.string() + ": " + error.message());
+}
+
+void Analytics::StopFetch() {
+  if (!fetch_) return;
+  fetch_->cancel = true;
+  fetch_->thread.join();
+  fetch_.reset();
 }
 
 // ---------------------------------------------------------------- the frame
 
 void Analytics::EndOfFrame() {
   Flush();
+  if (fetch_ && fetch_->done) FinishFetch();
   if (updatePending_) {
     updatePending_ = false;
     remoteConfigUpdated_.Emit();
   }
 }
 
-void Analytics::Shutdown() { Flush(); }
+void Analytics::Shutdown() {
+  StopFetch();
+  Flush();
+}
 
 }  // namespace kerbside

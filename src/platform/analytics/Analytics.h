@@ -1,7 +1,10 @@
 #pragma once
 // The analytics: design events appended as JSON lines to a file in the data folder, and
-// remote configuration values read from a local JSON file, with an update notice. Game code
-// uses the static operations; they reach the running engine's analytics, made on first use.
+// remote configuration values with an update notice. The values come from an http or https
+// URL, fetched in the background, or from a local JSON file (offline play and tests). A
+// fetched document that is good is kept in the data folder, and at the next start those last
+// good values apply at once, before (or without) a new fetch. Game code uses the static
+// operations; they reach the running engine's analytics, made on first use.
 //
 // The identity (game key and secret key) comes from the settings file and is never logged
 // nor written to the events file.
@@ -10,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,7 +42,8 @@ class Analytics : public EngineSystem {
   // --- the game's interface ---
 
   // Starts the analytics with the identity from the settings file ("analytics.gameKey",
-  // "analytics.secretKey"), then loads the remote configuration file if one is set. Returns
+  // "analytics.secretKey"), then loads the remote configuration if one is set: a file at
+  // once; from a URL the cached values at once and the fetched ones when they come. Returns
   // whether the analytics is initialised; a missing identity is logged and leaves it off.
   static bool Initialise();
   static bool Initialise(const std::string& gameKey, const std::string& secretKey);
@@ -61,14 +66,27 @@ class Analytics : public EngineSystem {
   // The values replace the current ones and the update notice follows. A missing or
   // malformed file is logged and changes nothing.
   static bool LoadRemoteConfig(const std::filesystem::path& file);
+  // Fetches the remote values from an http or https URL in the background (the cached last
+  // good values apply first); they replace the current ones when a good document comes, and
+  // are kept for the next start. A failed fetch or a bad document is logged and changes
+  // nothing. False when the fetch was not started (not a URL, no engine, offline).
+  static bool FetchRemoteConfig(const std::string& url);
 
-  // The remote configuration file Initialise loads, for the whole process (the program's
-  // --remote-config option); it wins over "analytics.remoteConfig" of the settings file.
-  // Empty goes back to the settings file.
-  static void SetRemoteConfigPath(std::filesystem::path file);
-  // The file Initialise would load: the program's choice, else the settings file's (relative
-  // to the content folder), else empty.
+  // The remote configuration Initialise loads, a file or a URL, for the whole process (the
+  // program's --remote-config option); it wins over "analytics.remoteConfig" of the settings
+  // file. Empty goes back to the settings file.
+  static void SetRemoteConfigPath(std::filesystem::path fileOrUrl);
+  // What Initialise would load: the program's choice, else the settings file's, else empty.
+  static std::string RemoteConfigSource();
+  // The file Initialise would load (relative settings paths are in the content folder);
+  // empty when the source is a URL or nothing is set.
   static std::filesystem::path RemoteConfigPath();
+  // Where the last good fetched document is kept: "remote_config.json" in the data folder.
+  static std::filesystem::path RemoteConfigCachePath();
+  // Fetch limits, from "analytics.remoteConfigTimeout" (seconds) and
+  // "analytics.remoteConfigMaxBytes" of the settings file.
+  static constexpr double kRemoteConfigTimeout = 5.0;
+  static constexpr size_t kRemoteConfigMaxBytes = 64 * 1024;
 
   // --- the system ---
 
@@ -77,6 +95,8 @@ class Analytics : public EngineSystem {
   // Appends the recorded events to the events file. Returns false when that failed; the
   // events are kept and written with the next flush.
   bool Flush();
+  // True while a fetch of remote values runs.
+  bool fetching() const { return fetch_ != nullptr; }
 
   void EndOfFrame() override;
   void Shutdown() override;
@@ -87,6 +107,13 @@ class Analytics : public EngineSystem {
   bool Start(const std::string& gameKey, const std::string& secretKey);
   std::optional<std::string> Record(std::string_view eventId);
   bool Load(const std::filesystem::path& file);
+  // Takes a document's values; `what` names it in the log. A bad document changes nothing.
+  bool Apply(const std::string& text, const std::string& what);
+  bool StartFetch(const std::string& url);
+  void FinishFetch();
+  void StopFetch();
+
+  struct FetchJob;
 
   std::filesystem::path eventsFile_;
   bool initialised_ = false;
@@ -102,6 +129,10 @@ class Analytics : public EngineSystem {
   bool remoteReady_ = false;
   bool updatePending_ = false;
   Notice<> remoteConfigUpdated_;
+
+  std::shared_ptr<FetchJob> fetch_;
+  std::string fetchUrl_;
+  bool cacheApplied_ = false;
 };
 
 }  // namespace kerbside
