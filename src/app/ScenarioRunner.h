@@ -27,11 +27,13 @@
 //       fill rate 0-1, load delay, how a shown ad ends, its length; answers {"ads":{...}}
 //       with every network's settings, the ad on screen ("showing") and the banners. The
 //       house ad's close button is "Ads/AdScreen/Panel/Close" (before the end it skips)
-//   {"op":"dump","what":"prefs"|"log"|"scene"|"object"|"find"[,"object":P][,"type":T]}
+//   {"op":"dump","what":"prefs"|"log"|"scene"|"object"|"find"|"texts"|"buttons"[,"object":P][,"type":T]}
 //       -> {"prefs":{...}}, {"log":[...]} (the log lines since the last log dump),
 //          {"scene":{...}} (open build indices, time scale, game time, frame count),
 //          {"object":{...}} (P's path, active flags, position, yaw and each component's
-//          Inspect), {"find":[...]} (paths of the objects carrying a T, active or not)
+//          Inspect), {"find":[...]} (paths of the objects carrying a T, active or not),
+//          {"texts":[{"path","text"}...]} (every text shown on screen now) and
+//          {"buttons":[{"path","label"}...]} (every button a player could press now)
 // Every other step answers {"ok":"<op>", ...}. Where a path names several objects, the
 // first active one is taken. A malformed line or a step that cannot run answers
 // {"error":"line N: ..."} and the run goes on; the exit status is then 2, else 0. Blank
@@ -101,6 +103,8 @@ class ScenarioRunner {
   nlohmann::json Dump(StepFields& step);
   nlohmann::json DumpObject(StepFields& step);
   nlohmann::json DumpFind(StepFields& step);
+  nlohmann::json DumpTexts();
+  nlohmann::json DumpButtons();
 
   // Runs `frames` frames, first handing the script's driving input to a newly spawned vehicle.
   void RunFrames(int frames);
