@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "app/runner/ScriptReader.h"
 #include "app/runner/StepFields.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
@@ -15,6 +16,46 @@
 namespace kerbside {
 
 using namespace runner;
+
+namespace {
+
+// Steps nest a list or two deep; anything deeper is refused while it is read, before the
+// value is built, so that no hostile line costs more than its own length.
+constexpr int kDeepestNesting = 8;
+
+json ParseStep(std::string_view text) {
+  auto limit = [](int depth, json::parse_event_t event, json&) {
+    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+        depth >= kDeepestNesting) {
+      throw StepError(fmt::format("nested deeper than {} levels of brackets; no step needs that", kDeepestNesting));
+    }
+    return true;
+  };
+  try {
+    return json::parse(text, limit);
+  } catch (const json::parse_error& e) {
+    // "[json.exception.parse_error.101] parse error at line 1, column 26: syntax error ...":
+    // the line is always 1 here, as a step is one line.
+    std::string what = e.what();
+    size_t detail = what.find(": ", what.find("column"));
+    detail = detail == std::string::npos ? what.find("] ") : detail;
+    throw StepError(fmt::format("not JSON at column {}: {}", e.byte,
+                                Cut(detail == std::string::npos ? what : what.substr(detail + 2))));
+  } catch (const json::out_of_range& e) {
+    // "[json.exception.out_of_range.406] number overflow parsing '1e400'"
+    std::string what = e.what();
+    size_t open = what.find('\'');
+    size_t close = what.rfind('\'');
+    std::string number = open < close ? what.substr(open + 1, close - open - 1) : "";
+    throw StepError(fmt::format("the number {} is out of range (numbers reach about 1.8e308)", Cut(number)));
+  } catch (const json::exception& e) {
+    std::string what = e.what();
+    size_t bracket = what.find("] ");
+    throw StepError("not JSON: " + Cut(bracket == std::string::npos ? what : what.substr(bracket + 2)));
+  }
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- running
 // lines
@@ -29,18 +70,31 @@ void ScenarioRunner::Boot() {
   RunFrames(1);
 }
 
-int ScenarioRunner::Run(std::istream& in, bool flushEachStep) {
-  flush_ = flushEachStep;
+int ScenarioRunner::Run(std::istream& in) {
+  ScriptReader reader(in);
   std::string text;
-  while (std::getline(in, text)) {
-    RunLine(text);
+  for (ScriptReader::Result result; (result = reader.Next(text)) != ScriptReader::Result::End;) {
+    if (result == ScriptReader::Result::Line) {
+      RunLine(text);
+    } else if (result == ScriptReader::Result::TooLong) {
+      Refuse(fmt::format("longer than {} bytes (1 MiB); the line is skipped", ScriptReader::kLongestLine));
+    } else if (result == ScriptReader::Result::NotText) {
+      Refuse("holds a NUL byte, so the input is not a text script; nothing more is read");
+    } else {
+      Refuse("the script could not be read further (" + reader.error() + ")");
+    }
     if (engine_.quitRequested()) {
       Write({{"ok", "quit"}});
       break;
     }
   }
-  out_.flush();
   return exitStatus();
+}
+
+void ScenarioRunner::Refuse(const std::string& why) {
+  ++line_;
+  ++errors_;
+  Write({{"error", fmt::format("line {}: {}", line_, why)}});
 }
 
 json ScenarioRunner::RunLine(std::string_view text) {
@@ -51,15 +105,8 @@ json ScenarioRunner::RunLine(std::string_view text) {
 
   json answer;
   try {
-    json step;
-    try {
-      step = json::parse(text);
-    } catch (const json::parse_error& e) {
-      std::string what = e.what();
-      size_t bracket = what.find("] ");
-      throw StepError("not JSON: " + (bracket == std::string::npos ? what : what.substr(bracket + 2)));
-    }
-    if (!step.is_object()) throw StepError("a step is a JSON object, got " + step.dump());
+    json step = ParseStep(text);
+    if (!step.is_object()) throw StepError("a step is a JSON object, got " + Echo(step));
     StepFields fields(step);
     const std::string op = fields.String("op");
     answer = Execute(fields, op);
@@ -82,8 +129,10 @@ void ScenarioRunner::Write(const json& answer) {
   for (auto it = tidy.begin(); it != tidy.end(); ++it) {
     if (!line.contains(it.key())) line[it.key()] = it.value();
   }
+  // Flushed at once, so that whoever reads the answers sees each as its step ends, even
+  // if the run is killed or hangs later.
   out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-  if (flush_) out_.flush();
+  out_.flush();
 }
 
 json ScenarioRunner::Execute(StepFields& step, const std::string& op) {
@@ -99,13 +148,14 @@ json ScenarioRunner::Execute(StepFields& step, const std::string& op) {
       {"drive", &ScenarioRunner::Drive},
       {"place", &ScenarioRunner::Place},
       {"set_pref", &ScenarioRunner::SetPref},
+      {"type", &ScenarioRunner::Type},
       {"delete_pref", &ScenarioRunner::DeletePref},
       {"autopilot", &ScenarioRunner::Autopilot},
       {"ads", &ScenarioRunner::Ads},
       {"dump", &ScenarioRunner::Dump},
   };
   auto it = kSteps.find(op);
-  if (it == kSteps.end()) throw StepError(fmt::format("unknown op \"{}\"", op));
+  if (it == kSteps.end()) throw StepError(fmt::format("unknown op \"{}\"", Cut(op)));
   return (this->*it->second)(step);
 }
 

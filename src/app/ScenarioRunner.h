@@ -5,14 +5,19 @@
 //
 // Steps and their answers (fields in brackets are optional; "note" is allowed on any step
 // and ignored, any other unknown field is an error):
-//   {"op":"wait","seconds":S} / {"op":"frames","n":N}   runs frames of the frame time
+//   {"op":"wait","seconds":S} / {"op":"frames","n":N}   runs frames of the frame time,
+//       at most a day of game time (86400 s) in one step
 //       -> {"ok":"wait","frames":N,"time":T}            T is the game time afterwards
 //   {"op":"load","scene":I}     replaces the open scenes, and runs the frame that builds it
 //   {"op":"call","type":T,"method":M[,"args":[...]]}    a bound operation on the first
-//       active T; integral numbers pass as int, others as float, then bools and strings
+//       active T ("no active T" while none is open); integral numbers pass as int, others
+//       as float (within a float's range), then bools and strings
 //   {"op":"press","object":P} / {"op":"pointer","object":P,"down":B}   click, press or
-//       release the button (or pointer trigger) on the object at path P, names from a scene
-//       root joined by "/"; a button a player could not reach answers "reached":false and why
+//       release the button (or pointer trigger) on the object at path P (see Paths below);
+//       a button a player could not reach answers "reached":false and why
+//   {"op":"type","object":P,"text":X}   types X into the input field at P as a player would:
+//       its text becomes X (cut to its character limit), then editing ends, firing the
+//       field's change and end-edit hooks -> {"ok":"type","object":P,"text":...,"reached":B}
 //   {"op":"key","key":"back"}   the back key, seen by the next frame
 //   {"op":"drive"[,"throttle":T,"brake":B,"steer":S,"handbrake":H]}   the player vehicle's
 //       input from now on (left-out fields are 0), given again to a vehicle spawned later;
@@ -20,6 +25,7 @@
 //   {"op":"place","object":P|"player","position":[x,y,z][,"yaw":D]}   moves the object
 //       (upright at heading D when given) and stops its rigid body
 //   {"op":"set_pref","key":K,"int"|"float"|"string":V} / {"op":"delete_pref","key":K}
+//       a float must fit a float; keys and strings are kept byte for byte, NULs and all
 //   {"op":"autopilot","to":"destination"|"off"}
 //   {"op":"ads"[,"network":"primary"|"second"|"video"|"all","fill":F,"delay":S,
 //       "outcome":"completed"|"skipped"|"closed_early"|"failed"|"no_fill","seconds":S]}
@@ -34,10 +40,19 @@
 //          Inspect), {"find":[...]} (paths of the objects carrying a T, active or not),
 //          {"texts":[{"path","text"}...]} (every text shown on screen now) and
 //          {"buttons":[{"path","label"}...]} (every button a player could press now)
-// Every other step answers {"ok":"<op>", ...}. Where a path names several objects, the
-// first active one is taken. A malformed line or a step that cannot run answers
-// {"error":"line N: ..."} and the run goes on; the exit status is then 2, else 0. Blank
-// lines are skipped without an answer; if the game asks to quit, the run ends with {"ok":"quit"}.
+// Every other step answers {"ok":"<op>", ...}; each answer is flushed as it is written.
+//
+// Paths: the names of objects from a scene root joined by "/". Where siblings (or roots of
+// the open scenes) share a name, each is "Name#N", the Nth of them in creation order from 1,
+// and every path the runner prints is written so: "Levels/Level0/Elements/Cone#2/ConeBody".
+// Steps take that form; a plain name where several share it takes the first active one.
+//
+// A malformed line or a step that cannot run answers {"error":"line N: ..."} and the run
+// goes on; the exit status is then 2, else 0. Script text repeated in an error is cut to
+// a few hundred characters. A line longer than 1 MiB is refused and skipped; values nested
+// deeper than 8 brackets are refused before they are built. A NUL byte (the input is not
+// text) or a failed read is answered as an error and ends the run. Blank lines are skipped
+// without an answer; if the game asks to quit, the run ends with {"ok":"quit"}.
 
 #include <istream>
 #include <optional>
@@ -58,6 +73,8 @@ class VehicleController;
 class ScenarioRunner {
  public:
   static constexpr float kDefaultFrameTime = 1.0f / 90.0f;
+  // The longest one wait or frames step runs, in seconds: a day of game time.
+  static constexpr double kLongestWait = 86400.0;
 
   // Runs on the current engine, whose content is registered; answers go to `out`.
   explicit ScenarioRunner(std::ostream& out, float frameTime = kDefaultFrameTime);
@@ -68,8 +85,8 @@ class ScenarioRunner {
   // Starts the game at build index 0 and runs the frame that opens it.
   void Boot();
   // Runs every line of `in` in order, up to its end or until the game asks to quit, and
-  // returns the exit status. With `flushEachStep` every answer is flushed as it is written.
-  int Run(std::istream& in, bool flushEachStep = false);
+  // returns the exit status.
+  int Run(std::istream& in);
   // Runs one line as the next line of the script; writes and returns its answer (null for
   // a blank line).
   nlohmann::json RunLine(std::string_view line);
@@ -97,6 +114,7 @@ class ScenarioRunner {
   nlohmann::json Drive(StepFields& step);
   nlohmann::json Place(StepFields& step);
   nlohmann::json SetPref(StepFields& step);
+  nlohmann::json Type(StepFields& step);
   nlohmann::json DeletePref(StepFields& step);
   nlohmann::json Autopilot(StepFields& step);
   nlohmann::json Ads(StepFields& step);
@@ -110,13 +128,14 @@ class ScenarioRunner {
   void RunFrames(int frames);
   void ApplyDrive();
   void Write(const nlohmann::json& answer);
+  // Answers the next line, which could not be read as a step, with an error.
+  void Refuse(const std::string& why);
 
   std::ostream& out_;
   float frameTime_;
   Engine& engine_;
   int line_ = 0;
   int errors_ = 0;
-  bool flush_ = false;
   size_t logMark_ = 0;
   std::optional<DriveInput> drive_;
   Ref<VehicleController> driven_;  // the vehicle the drive input was last given to

@@ -16,6 +16,9 @@ namespace kerbside {
 int RunSim(const SimOptions& options) {
   // Standard output carries the answers and nothing else.
   Debug::SetSink(stderr);
+  // Standard input read through a file buffer of its own, which reports a failed read
+  // rather than taking it for the end of the script.
+  std::ios::sync_with_stdio(false);
   std::ifstream file;
   const bool interactive = options.script == "-";
   if (!interactive) {
@@ -34,7 +37,7 @@ int RunSim(const SimOptions& options) {
   GameHost game(host);
   ScenarioRunner runner(std::cout, options.dt);
   runner.Boot();
-  return runner.Run(interactive ? std::cin : file, interactive);
+  return runner.Run(interactive ? std::cin : file);
 }
 
 }  // namespace kerbside

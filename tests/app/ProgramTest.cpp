@@ -2,6 +2,7 @@
 // exit status tells whether every step ran.
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,7 +15,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/store/SettingsStore.h"
 #include "support/TestWorld.h"
+#include "support/Unprivileged.h"
 
 namespace kerbside {
 namespace {
@@ -24,16 +27,35 @@ struct Outcome {
   std::vector<std::string> lines;  // standard output
 };
 
-// Runs the program with `arguments` (standard error dropped) and collects its output.
-Outcome RunProgram(const std::string& arguments) {
+struct Run {
+  bool unprivileged = false;  // as an ordinary user, even when the tests run as root
+  bool withErrors = false;    // standard error joins standard output (else it is dropped)
+};
+
+// Runs the program with `arguments` through the shell and collects its output.
+Outcome RunProgram(const std::string& arguments, Run how = {}) {
   Outcome outcome;
-  const std::string command = fmt::format("'{}' {} 2>/dev/null", KERBSIDE_PROGRAM, arguments);
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return outcome;
+  const std::string command =
+      fmt::format("'{}' {} {}", KERBSIDE_PROGRAM, arguments, how.withErrors ? "2>&1" : "2>/dev/null");
+  int fds[2];
+  if (pipe(fds) != 0) return outcome;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[1]);
+    if (how.unprivileged) DropPrivileges();
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    std::_Exit(127);
+  }
+  close(fds[1]);
   std::string text;
   char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  const int status = pclose(pipe);
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return outcome;
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) outcome.lines.push_back(line);
@@ -81,6 +103,80 @@ TEST_F(ProgramTest, SimRefusesABadCommandLineWithStatusTwo) {
   EXPECT_EQ(missing.status, 2);
   ASSERT_EQ(missing.lines.size(), 1u);
   EXPECT_NE(missing.lines[0].find("cannot read the script"), std::string::npos);
+}
+
+TEST_F(ProgramTest, AnUnknownCommandIsNamedAsUnknown) {
+  Outcome run = RunProgram("play --fast", {.withErrors = true});
+  EXPECT_EQ(run.status, 2);
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_NE(run.lines[0].find("unknown command \"play\" (known: demo, sim"), std::string::npos) << run.lines[0];
+}
+
+TEST_F(ProgramTest, InputThatIsNoTextScriptEndsTheRunWithStatusTwo) {
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  for (auto [script, message] : {Case{"/dev/zero", "line 1: holds a NUL byte"},
+                                 Case{"/proc/self/mem", "line 1: the script could not be read further"}}) {
+    Outcome run = RunProgram(fmt::format("sim --data-dir '{}' --script {}", DataDir(), script));
+    EXPECT_EQ(run.status, 2) << script;
+    ASSERT_EQ(run.lines.size(), 1u) << script;
+    EXPECT_NE(run.lines[0].find(message), std::string::npos) << run.lines[0];
+  }
+}
+
+// A hostile script in a read-only data folder: every line gets a clear answer, and the
+// player's profile comes out as it went in.
+TEST_F(ProgramTest, AHostileScriptLeavesTheRunnerAnsweringAndTheProfileIntact) {
+  const std::filesystem::path folder = DataDir();
+  const std::filesystem::path profile = folder / "profile.sqlite";
+  std::filesystem::create_directories(folder);
+  {
+    SettingsStore store(profile);
+    for (auto [key, value] : {std::pair{"FirstTime", 1}, {"Cash", 9000}, {"LevelsCleared", 4}, {"Vehicle 0", 1}})
+      store.SetInt(key, value);
+  }
+  auto snapshot = [&] {
+    SettingsStore store(profile);
+    return store.Entries();
+  };
+  const auto before = snapshot();
+  const std::string script = Script(R"({"op":"call","type":"GameControllerScript","method":"toggleEngine"})"
+                                    "\n" +
+                                    std::string(100000, '[') + "\n" + std::string(10 << 20, '[') + "\n" +
+                                    R"({"op":"set_pref","key":"Cash\u0000x","int":1})"
+                                    "\n"
+                                    R"({"op":"set_pref","key":"Cash","int":5})"
+                                    "\n"
+                                    R"({"op":"frames","n":3})"
+                                    "\n"
+                                    R"({"op":"dump","what":"prefs"})"
+                                    "\n");
+  HandOver(world.dataDir());
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  Outcome run =
+      RunProgram(fmt::format("sim --data-dir '{}' --script '{}'", folder.string(), script), {.unprivileged = true});
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+
+  EXPECT_EQ(run.status, 2);
+  ASSERT_EQ(run.lines.size(), 7u);
+  const char* expected[] = {R"({"error":"line 1: no active GameControllerScript)",
+                            R"({"error":"line 2: nested deeper than 8 levels)",
+                            R"({"error":"line 3: longer than 1048576 bytes)",
+                            R"({"ok":"set_pref")",
+                            R"({"ok":"set_pref")",
+                            R"({"ok":"frames")",
+                            R"({"prefs":)"};
+  for (size_t i = 0; i < run.lines.size(); ++i) {
+    EXPECT_EQ(run.lines[i].rfind(expected[i], 0), 0u) << run.lines[i].substr(0, 300);
+  }
+  const nlohmann::json prefs = nlohmann::json::parse(run.lines[6]).at("prefs");
+  EXPECT_EQ(prefs.at("Cash"), (nlohmann::json{{"int", 5}}));
+  EXPECT_EQ(prefs.at(std::string("Cash\0x", 6)), (nlohmann::json{{"int", 1}}));
+  EXPECT_EQ(prefs.at("LevelsCleared"), (nlohmann::json{{"int", 4}}));  // the real profile was read
+
+  EXPECT_EQ(snapshot(), before);
 }
 
 }  // namespace

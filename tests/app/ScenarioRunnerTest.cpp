@@ -2,8 +2,11 @@
 // script's driving input, the autopilot step, a short script from boot to a cleared level,
 // and the exit status.
 
+#include <algorithm>
+#include <set>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <fmt/format.h>
@@ -11,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ScenarioRunner.h"
+#include "app/runner/ScriptReader.h"
 #include "content/AutopilotDriver.h"
 #include "content/ContentData.h"
 #include "content/GameContent.h"
@@ -18,6 +22,7 @@
 #include "core/GameControllerScript.h"
 #include "platform/engine/SceneQueries.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/InputField.h"
 #include "platform/vehicles/VehicleController.h"
 #include "platform/vehicles/VehicleRegistry.h"
 #include "support/TestWorld.h"
@@ -26,6 +31,7 @@ namespace kerbside {
 namespace {
 
 using nlohmann::json;
+using runner::ScriptReader;
 
 class ScenarioRunnerTest : public ::testing::Test {
  protected:
@@ -58,7 +64,7 @@ class ScenarioRunnerTest : public ::testing::Test {
 };
 
 struct BadLine {
-  const char* line;
+  std::string line;
   const char* message;  // a fragment of the error text
 };
 
@@ -102,6 +108,23 @@ TEST_F(ScenarioRunnerTest, RefusesBadLinesWithTheLineNumberAndGoesOn) {
       {R"({"op":"dump","what":"object"})", "missing \"object\""},
       {R"({"op":"dump","what":"find","type":"Nope"})", "unknown type \"Nope\""},
       {R"({"op":"dump","what":"prefs","object":"HUD"})", "unknown field \"object\""},
+      {R"({"op":"wait","seconds":2e7})", "\"seconds\" must be at most 86400 (a day of game time)"},
+      {R"({"op":"frames","n":100000000})", "\"n\" must be at most 7776000"},
+      {R"({"op":"wait","seconds":1e400})", "the number 1e400 is out of range"},
+      {R"({"op": "wait", "seconds": 1, oops})", "not JSON at column 30: syntax error"},
+      {R"({"op":"set_pref","key":"Probe","float":1e39})", "\"float\" must be a finite number"},
+      {R"({"op":"call","type":"GameControllerScript","method":"pauseElements","args":[1e39]})", "out of range"},
+      {R"({"op":"wait","seconds":[[[[[[[[[[1]]]]]]]]]]})", "nested deeper than 8 levels"},
+      {std::string(100000, '[') + std::string(100000, ']'), "nested deeper than 8 levels"},
+      {R"({"op":"type","object":"Ground","text":"x"})", "\"Ground\" has no input field"},
+      {R"({"op":"type","object":"HUD/PauseButton"})", "missing \"text\""},
+      {R"({"op":"press","object":"HUD/PauseButton#2"})", "no object \"HUD/PauseButton#2\""},
+      // Whatever the script says is echoed cut short.
+      {"\"" + std::string(5000, 'x') + "\"", "a step is a JSON object, got \"xxx"},
+      {R"({"op":")" + std::string(5000, 'y') + "\"}", "unknown op \"yyy"},
+      {R"({"op":"press","object":")" + std::string(5000, 'z') + "\"}", "no object \"zzz"},
+      {R"({"op":"set_pref","key":"Probe","int":")" + std::string(5000, '1') + "\"}", "\"int\" must be a whole number"},
+      {R"({"op":"wait","seconds":)" + std::string(5000, '1') + "}", "is out of range"},
   };
   const std::string stateBefore = Run(R"({"op":"dump","what":"prefs"})").dump();
   for (const BadLine& c : cases) {
@@ -110,7 +133,11 @@ TEST_F(ScenarioRunnerTest, RefusesBadLinesWithTheLineNumberAndGoesOn) {
     ASSERT_TRUE(answer.contains("error")) << c.line << " -> " << answer.dump();
     const std::string text = answer.at("error");
     EXPECT_EQ(text.rfind(fmt::format("line {}: ", line), 0), 0u) << text;
-    EXPECT_NE(text.find(c.message), std::string::npos) << c.line << " -> " << text;
+    EXPECT_NE(text.find(c.message), std::string::npos) << c.line.substr(0, 200) << " -> " << text;
+    EXPECT_EQ(text.find("json.exception"), std::string::npos) << text;  // our words, not the library's
+    if (c.line.size() > 1000) {
+      EXPECT_LT(text.size(), 400u) << text.substr(0, 400);
+    }
     EXPECT_EQ(answer.size(), 1u);
   }
   EXPECT_EQ(runner.errorCount(), static_cast<int>(std::size(cases)));
@@ -262,6 +289,161 @@ TEST_F(ScenarioRunnerTest, ExitStatusIsTwoOnceAnyLineWasRefused) {
   EXPECT_EQ(json::parse(lines[4]).at("ok"), "frames");  // the run went on after the error
   // The log dump holds the boot's lines, then starts afresh.
   EXPECT_TRUE(json::parse(lines[1]).at("log").is_array());
+}
+
+TEST_F(ScenarioRunnerTest, EveryPrintedPathNamesOneObjectAndStepsTakeIt) {
+  OpenLevel(3);  // three cones in a row
+  const std::string cones = "Levels/Level3/Elements/Cone";
+  std::vector<std::string> found = Run(R"({"op":"dump","what":"find","type":"Rigidbody"})").at("find");
+  EXPECT_EQ(std::set<std::string>(found.begin(), found.end()).size(), found.size()) << "a path is printed twice";
+  std::vector<std::string> here;
+  for (const std::string& path : found) {
+    if (path.starts_with(cones)) here.push_back(path);
+  }
+  EXPECT_EQ(here, (std::vector<std::string>{cones + "#1", cones + "#2", cones + "#3"}));
+
+  // The second cone moves; the first stays where it was.
+  auto position = [&](const std::string& path) {
+    json dump = Run(fmt::format(R"({{"op":"dump","what":"object","object":"{}"}})", path));
+    EXPECT_EQ(dump.at("object").at("path"), path);
+    return dump.at("object").at("position");
+  };
+  const json first = position(cones + "#1");
+  json placed = Run(fmt::format(R"({{"op":"place","object":"{}#2","position":[5,0,7]}})", cones));
+  EXPECT_EQ(placed.at("object"), cones + "#2");
+  EXPECT_EQ(position(cones + "#2"), (json{5, 0, 7}));
+  EXPECT_EQ(position(cones + "#1"), first);
+  // A plain name still takes the first of them.
+  EXPECT_EQ(Run(fmt::format(R"({{"op":"dump","what":"object","object":"{}"}})", cones)).at("object").at("path"),
+            cones + "#1");
+  // Answers print the same form, and a name that looks numbered keeps its own number.
+  world.Create("Gate#2");
+  EXPECT_EQ(Run(R"({"op":"dump","what":"object","object":"Gate#2#1"})").at("object").at("path"), "Gate#2#1");
+  EXPECT_EQ(runner.errorCount(), 0);
+}
+
+TEST_F(ScenarioRunnerTest, TheTypeStepTypesIntoAnInputFieldAsAPlayerWould) {
+  GameObject& form = world.Create("Form");
+  std::vector<InputField*> fields;
+  std::vector<std::string> heard;
+  for (int i = 0; i < 2; ++i) {
+    GameObject& plate = world.Create("Plate", &form.transform());
+    auto& field = plate.AddComponent<InputField>();
+    field.onValueChanged.AddListener(
+        [&heard, i](const std::string& t) { heard.push_back(fmt::format("{} change {}", i, t)); });
+    field.onEndEdit.AddListener([&heard, i](const std::string& t) { heard.push_back(fmt::format("{} end {}", i, t)); });
+    fields.push_back(&field);
+  }
+  fields[1]->SetCharacterLimit(5);
+
+  json typed = Run(R"({"op":"type","object":"Form/Plate#2","text":"KB-2024"})");
+  EXPECT_EQ(typed, (json{{"ok", "type"}, {"object", "Form/Plate#2"}, {"text", "KB-20"}, {"reached", true}}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"1 change KB-20", "1 end KB-20"}));
+  EXPECT_EQ(fields[0]->text(), "");
+
+  // The same text again changes nothing, but editing still ends.
+  heard.clear();
+  Run(R"({"op":"type","object":"Form/Plate#2","text":"KB-20"})");
+  EXPECT_EQ(heard, (std::vector<std::string>{"1 end KB-20"}));
+
+  heard.clear();
+  fields[0]->interactable = false;
+  json refused = Run(R"({"op":"type","object":"Form/Plate#1","text":"X"})");
+  EXPECT_EQ(refused.at("reached"), false);
+  EXPECT_EQ(refused.at("why"), "it is not interactable");
+  EXPECT_TRUE(heard.empty());
+  EXPECT_EQ(fields[0]->text(), "");
+}
+
+// A stream buffer that notes how much had been written each time it was flushed.
+class FlushLog : public std::stringbuf {
+ public:
+  std::vector<size_t> flushedAt;
+
+ protected:
+  int sync() override {
+    flushedAt.push_back(str().size());
+    return 0;
+  }
+};
+
+TEST_F(ScenarioRunnerTest, EachAnswerIsFlushedAsItIsWritten) {
+  FlushLog log;
+  std::ostream answers(&log);
+  ScenarioRunner fileRunner(answers);
+  std::istringstream script(R"({"op":"frames","n":1})"
+                            "\n"
+                            R"({"op":"warp"})"
+                            "\n"
+                            R"({"op":"frames","n":1})"
+                            "\n");
+  fileRunner.Run(script);
+  std::vector<size_t> lineEnds;
+  const std::string written = log.str();
+  for (size_t i = 0; i < written.size(); ++i) {
+    if (written[i] == '\n') lineEnds.push_back(i + 1);
+  }
+  ASSERT_EQ(lineEnds.size(), 3u);
+  for (size_t end : lineEnds) {
+    EXPECT_NE(std::find(log.flushedAt.begin(), log.flushedAt.end(), end), log.flushedAt.end()) << written;
+  }
+}
+
+// Hands out `text`, then fails as a broken disk would.
+class FailingInput : public std::streambuf {
+ public:
+  explicit FailingInput(std::string text) : text_(std::move(text)) {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("read", std::error_code(EIO, std::generic_category())); }
+
+ private:
+  std::string text_;
+};
+
+TEST_F(ScenarioRunnerTest, InputThatIsNoScriptIsAnsweredWithAnError) {
+  const std::string frame = R"({"op":"frames","n":1})";
+  struct Case {
+    const char* what;
+    std::string input;
+    bool fails;                         // the input stream fails after the text
+    std::vector<std::string> expected;  // "ok" or a fragment of each answer's error
+  };
+  const Case cases[] = {
+      {"a 10 MB line",
+       frame + "\n" + std::string(10 << 20, '[') + "\n" + frame + "\n",
+       false,
+       {"ok", "line 2: longer than 1048576 bytes (1 MiB); the line is skipped", "ok"}},
+      {"a line of exactly 1 MiB",
+       std::string(ScriptReader::kLongestLine - 1, ' ') + "7\n" + frame,
+       false,
+       {"line 1: a step is a JSON object, got 7", "ok"}},
+      {"a NUL byte",
+       frame + "\n" + std::string("{\0}\n", 4) + frame + "\n",
+       false,
+       {"ok", "line 2: holds a NUL byte, so the input is not a text script; nothing more is read"}},
+      {"a failed read",
+       frame + "\n" + frame,
+       true,
+       {"ok", "line 2: the script could not be read further (Input/output error)"}},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream answers;
+    ScenarioRunner fresh(answers);
+    FailingInput failing(c.input);
+    std::istringstream plain(c.input);
+    std::istream in(c.fails ? static_cast<std::streambuf*>(&failing) : plain.rdbuf());
+    EXPECT_EQ(fresh.Run(in), 2) << c.what;
+    std::vector<std::string> got;
+    std::istringstream lines(answers.str());
+    for (std::string line; std::getline(lines, line);) {
+      json answer = json::parse(line);
+      got.push_back(answer.contains("ok") ? "ok" : answer.at("error").get<std::string>());
+    }
+    EXPECT_EQ(got, c.expected) << c.what;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 
 namespace kerbside {
 
+using runner::Cut;
+using runner::Echo;
+
 json ScenarioRunner::Ads(StepFields& step) {
   const json* network = step.Optional("network");
   const json* fill = step.Optional("fill");
@@ -24,15 +27,15 @@ json ScenarioRunner::Ads(StepFields& step) {
   if (seconds) behaviour["adSeconds"] = *seconds;
   json settings = behaviour;
   if (network) {
-    if (!network->is_string()) throw StepError("\"network\" must be a string, got " + network->dump());
+    if (!network->is_string()) throw StepError("\"network\" must be a string, got " + Echo(*network));
     const std::string name = network->get<std::string>();
     if (name != "all") {
-      if (!ParseAdNetwork(name)) throw StepError("\"network\" must be primary, second, video or all, got \"" + name + "\"");
+      if (!ParseAdNetwork(name)) throw StepError("\"network\" must be primary, second, video or all, got \"" + Cut(name) + "\"");
       settings = {{name, behaviour}};
     }
   }
   AdSimulation& ads = AdSimulation::Current();
-  if (auto error = ads.Configure(settings)) throw StepError(*error);
+  if (auto error = ads.Configure(settings)) throw StepError(Cut(*error));
   return {{"ok", "ads"}, {"ads", ads.Inspect()}};
 }
 

@@ -55,7 +55,7 @@ json ScenarioRunner::Dump(StepFields& step) {
               {"frameCount", Time::frameCount},
               {"autopilot", AutopilotDriver::State()}}}};
   }
-  throw StepError(fmt::format("unknown dump \"{}\" (known: prefs, log, scene, object, find, texts, buttons)", what));
+  throw StepError(fmt::format("unknown dump \"{}\" (known: prefs, log, scene, object, find, texts, buttons)", Cut(what)));
 }
 
 json ScenarioRunner::DumpObject(StepFields& step) {
@@ -70,7 +70,7 @@ json ScenarioRunner::DumpObject(StepFields& step) {
   }
   const Transform& t = go.transform();
   return {{"object",
-           {{"path", go.Path()},
+           {{"path", PathOf(go)},
             {"activeSelf", go.activeSelf()},
             {"activeInHierarchy", go.activeInHierarchy()},
             {"position", ToJson(t.position())},
@@ -81,13 +81,13 @@ json ScenarioRunner::DumpObject(StepFields& step) {
 json ScenarioRunner::DumpFind(StepFields& step) {
   const std::string type = step.String("type");
   step.Finish();
-  if (!BindingTable::HasType(type)) throw StepError(fmt::format("unknown type \"{}\"", type));
+  if (!BindingTable::HasType(type)) throw StepError(fmt::format("unknown type \"{}\"", Cut(type)));
   json paths = json::array();
   const GameObject* last = nullptr;
   for (Component* c : engine_.FindComponentsByTypeName(type, true)) {
     if (c->destroyRequested() || &c->gameObject() == last) continue;
     last = &c->gameObject();
-    paths.push_back(last->Path());
+    paths.push_back(PathOf(*last));
   }
   return {{"find", paths}};
 }
@@ -97,7 +97,7 @@ json ScenarioRunner::DumpTexts() {
   for (const auto& go : engine_.objects()) {
     if (!go || go->destroyRequested() || !go->activeInHierarchy()) continue;
     for (Text* text : go->GetComponents<Text>()) {
-      if (text->IsShown()) texts.push_back({{"path", go->Path()}, {"text", text->text}});
+      if (text->IsShown()) texts.push_back({{"path", PathOf(*go)}, {"text", text->text}});
     }
   }
   return {{"texts", texts}};
@@ -117,7 +117,7 @@ json ScenarioRunner::DumpButtons() {
         break;
       }
     }
-    buttons.push_back({{"path", go->Path()}, {"label", label}});
+    buttons.push_back({{"path", PathOf(*go)}, {"label", label}});
   }
   return {{"buttons", buttons}};
 }

@@ -1,8 +1,10 @@
 // The scenario steps that drive the game: waiting, loading, calls, presses,
 // keys, driving, placing, preferences and the autopilot.
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "app/ScenarioRunner.h"
@@ -30,10 +32,11 @@ constexpr double kFarthestPlace = 100000.0;
 
 // Frames of `frameTime` covering `seconds` of real time.
 int FramesFor(double seconds, float frameTime) {
-  double frames = std::ceil(seconds / frameTime - 1e-4);
-  if (frames > INT_MAX) throw StepError(fmt::format("{} seconds is too long a wait", seconds));
-  return std::max(0, static_cast<int>(frames));
+  return static_cast<int>(std::clamp(std::ceil(seconds / frameTime - 1e-4), 0.0, double{INT_MAX}));
 }
+
+// The most frames one wait or frames step runs: a day of game time.
+int MostFrames(float frameTime) { return FramesFor(ScenarioRunner::kLongestWait, frameTime); }
 
 float InRange(std::optional<double> value, const char* name, float lo, float hi) {
   if (!value) return 0.0f;
@@ -49,6 +52,10 @@ json ScenarioRunner::Wait(StepFields& step) {
   step.Finish();
   if (!(seconds >= 0.0) || !std::isfinite(seconds))
     throw StepError(fmt::format("\"seconds\" must be 0 or more, got {}", seconds));
+  if (seconds > ScenarioRunner::kLongestWait) {
+    throw StepError(fmt::format("\"seconds\" must be at most {} (a day of game time), got {}",
+                                ScenarioRunner::kLongestWait, seconds));
+  }
   int frames = FramesFor(seconds, frameTime_);
   RunFrames(frames);
   return {{"ok", "wait"}, {"frames", frames}, {"time", Time::time}};
@@ -58,6 +65,10 @@ json ScenarioRunner::Frames(StepFields& step) {
   int frames = step.Integer("n");
   step.Finish();
   if (frames < 0) throw StepError(fmt::format("\"n\" must be 0 or more, got {}", frames));
+  if (frames > MostFrames(frameTime_)) {
+    throw StepError(fmt::format("\"n\" must be at most {} (a day of game time at {} s a frame), got {}",
+                                MostFrames(frameTime_), frameTime_, frames));
+  }
   RunFrames(frames);
   return {{"ok", "frames"}, {"frames", frames}, {"time", Time::time}};
 }
@@ -77,14 +88,14 @@ json ScenarioRunner::Call(StepFields& step) {
   const std::string method = step.String("method");
   std::vector<BoundValue> args;
   if (const json* list = step.Optional("args")) {
-    if (!list->is_array()) throw StepError("\"args\" must be a list, got " + list->dump());
+    if (!list->is_array()) throw StepError("\"args\" must be a list, got " + Echo(*list));
     for (size_t i = 0; i < list->size(); ++i) args.push_back(ToBoundValue((*list)[i], i));
   }
   step.Finish();
-  if (!BindingTable::HasType(type)) throw StepError(fmt::format("unknown type \"{}\"", type));
+  if (!BindingTable::HasType(type)) throw StepError(fmt::format("unknown type \"{}\"", Cut(type)));
   if (!BindingTable::Find(type, method)) {
     std::vector<std::string> known = BindingTable::Operations(type);
-    throw StepError(fmt::format("{} has no bound operation \"{}\" (it has: {})", type, method,
+    throw StepError(fmt::format("{} has no bound operation \"{}\" (it has: {})", type, Cut(method),
                                 known.empty() ? "none" : fmt::format("{}", fmt::join(known, ", "))));
   }
   Component* target = nullptr;
@@ -95,14 +106,15 @@ json ScenarioRunner::Call(StepFields& step) {
     }
   }
   if (!target) throw StepError(fmt::format("no active {} in the open scenes", type));
-  if (auto error = BindingTable::Call(*target, method, args)) throw StepError(*error);
-  return {{"ok", "call"}, {"type", type}, {"method", method}, {"object", target->gameObject().Path()}};
+  // The error may repeat an argument of the script.
+  if (auto error = BindingTable::Call(*target, method, args)) throw StepError(Cut(*error));
+  return {{"ok", "call"}, {"type", type}, {"method", method}, {"object", PathOf(target->gameObject())}};
 }
 
 json ScenarioRunner::Press(StepFields& step) {
   GameObject& go = ObjectAt(step.String("object"));
   step.Finish();
-  return Act(go, PointerAction::Click, {{"ok", "press"}, {"object", go.Path()}});
+  return Act(go, PointerAction::Click, {{"ok", "press"}, {"object", PathOf(go)}});
 }
 
 json ScenarioRunner::Pointer(StepFields& step) {
@@ -110,13 +122,13 @@ json ScenarioRunner::Pointer(StepFields& step) {
   bool down = step.Bool("down");
   step.Finish();
   return Act(go, down ? PointerAction::Down : PointerAction::Up,
-             {{"ok", "pointer"}, {"object", go.Path()}, {"down", down}});
+             {{"ok", "pointer"}, {"object", PathOf(go)}, {"down", down}});
 }
 
 json ScenarioRunner::Key(StepFields& step) {
   const std::string key = step.String("key");
   step.Finish();
-  if (key != "back") throw StepError(fmt::format("unknown key \"{}\" (known: back)", key));
+  if (key != "back") throw StepError(fmt::format("unknown key \"{}\" (known: back)", Cut(key)));
   Device* device = engine_.FindSystem<Device>();
   if (!device) throw StepError("the game has no device to press keys on");
   device->PressBackKey();
@@ -135,7 +147,7 @@ json ScenarioRunner::Drive(StepFields& step) {
   driven_.reset();
   ApplyDrive();
   json answer = {{"ok", "drive"}, {"vehicle", nullptr}};
-  if (VehicleController* vehicle = driven_.get()) answer["vehicle"] = vehicle->gameObject().Path();
+  if (VehicleController* vehicle = driven_.get()) answer["vehicle"] = PathOf(vehicle->gameObject());
   return answer;
 }
 
@@ -144,14 +156,14 @@ json ScenarioRunner::Place(StepFields& step) {
   const json& position = step.Required("position");
   if (!position.is_array() || position.size() != 3 || !position[0].is_number() || !position[1].is_number() ||
       !position[2].is_number()) {
-    throw StepError("\"position\" must be [x, y, z], got " + position.dump());
+    throw StepError("\"position\" must be [x, y, z], got " + Echo(position));
   }
   std::optional<double> yaw = step.OptionalNumber("yaw");
   step.Finish();
   for (const json& coordinate : position) {
     if (std::abs(coordinate.get<double>()) > kFarthestPlace) {
       throw StepError(
-          fmt::format("\"position\" must stay within {} m of the origin, got {}", kFarthestPlace, position.dump()));
+          fmt::format("\"position\" must stay within {} m of the origin, got {}", kFarthestPlace, Echo(position)));
     }
   }
   if (yaw && std::abs(*yaw) > 1e6) throw StepError(fmt::format("\"yaw\" is out of range: {}", *yaw));
@@ -169,7 +181,7 @@ json ScenarioRunner::Place(StepFields& step) {
     body->SetVelocity(Vec3::zero);
     body->SetAngularVelocity(Vec3::zero);
   }
-  return {{"ok", "place"}, {"object", go.Path()}, {"position", ToJson(t.position())}, {"yaw", t.eulerAngles().y}};
+  return {{"ok", "place"}, {"object", PathOf(go)}, {"position", ToJson(t.position())}, {"yaw", t.eulerAngles().y}};
 }
 
 json ScenarioRunner::SetPref(StepFields& step) {
@@ -184,13 +196,16 @@ json ScenarioRunner::SetPref(StepFields& step) {
   }
   if (asInt) {
     auto value = IntegralInt(*asInt);
-    if (!value) throw StepError("\"int\" must be a whole number, got " + asInt->dump());
+    if (!value) throw StepError("\"int\" must be a whole number, got " + Echo(*asInt));
     Prefs::SetInt(key, *value);
   } else if (asFloat) {
-    if (!asFloat->is_number()) throw StepError("\"float\" must be a number, got " + asFloat->dump());
-    Prefs::SetFloat(key, asFloat->get<float>());
+    if (!asFloat->is_number()) throw StepError("\"float\" must be a number, got " + Echo(*asFloat));
+    // A float holds about 3.4e38; a larger number would be stored as infinity.
+    if (!(std::abs(asFloat->get<double>()) <= std::numeric_limits<float>::max()))
+      throw StepError("\"float\" must be a finite number within a float's range, got " + Echo(*asFloat));
+    Prefs::SetFloat(key, static_cast<float>(asFloat->get<double>()));
   } else {
-    if (!asString->is_string()) throw StepError("\"string\" must be a string, got " + asString->dump());
+    if (!asString->is_string()) throw StepError("\"string\" must be a string, got " + Echo(*asString));
     Prefs::SetString(key, asString->get<std::string>());
   }
   return {{"ok", "set_pref"}, {"key", key}};
@@ -214,7 +229,7 @@ json ScenarioRunner::Autopilot(StepFields& step) {
   } else if (to == "off") {
     AutopilotDriver::Off();
   } else {
-    throw StepError(fmt::format("\"to\" must be \"destination\" or \"off\", got \"{}\"", to));
+    throw StepError(fmt::format("\"to\" must be \"destination\" or \"off\", got \"{}\"", Cut(to)));
   }
   return {{"ok", "autopilot"}, {"to", to}, {"state", AutopilotDriver::State()}};
 }

@@ -18,7 +18,15 @@ class VehicleController;
 
 namespace runner {
 
-// The objects at a path of names from a scene root, in creation order; empty
+// The path the runner prints for an object: the names from its scene root
+// joined by "/", where a name that several siblings share (roots of the open
+// scenes count as siblings) ends in "#N" for the Nth of them in creation order,
+// counted from 1: "Levels/Level0/Elements/Cone#2/ConeBody". So every printed
+// path names one object. A name that itself ends in "#" and digits always
+// carries its number, so that it cannot be read as another's.
+std::string PathOf(const GameObject& go);
+// The objects at a path of names from a scene root, in creation order; a
+// segment "Name#N" (N from 1) takes only the Nth sibling of that name. Empty
 // segments are refused.
 std::vector<GameObject*> ObjectsAtPath(std::string_view path);
 // The object at a path: the first active one there, else the first inactive

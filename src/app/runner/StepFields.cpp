@@ -4,9 +4,21 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace kerbside {
 namespace runner {
+
+std::string Cut(std::string_view text) {
+  size_t characters = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // inside a UTF-8 character
+    if (characters++ == kEchoLength) return std::string(text.substr(0, i)) + "...";
+  }
+  return std::string(text);
+}
+
+std::string Echo(const json& value) { return Cut(value.dump(-1, ' ', false, json::error_handler_t::replace)); }
 
 std::optional<int> IntegralInt(const json& value) {
   if (value.is_number_unsigned()) {
@@ -33,10 +45,11 @@ BoundValue ToBoundValue(const json& value, size_t index) {
   if (value.is_string()) return value.get<std::string>();
   if (value.is_number()) {
     if (auto i = IntegralInt(value)) return *i;
-    if (value.is_number_float()) return static_cast<float>(value.get<double>());
-    throw StepError(fmt::format("argument {} is out of range: {}", index + 1, value.dump()));
+    if (value.is_number_float() && std::abs(value.get<double>()) <= std::numeric_limits<float>::max())
+      return static_cast<float>(value.get<double>());
+    throw StepError(fmt::format("argument {} is out of range: {}", index + 1, Echo(value)));
   }
-  throw StepError(fmt::format("argument {} must be a number, a bool or a string, got {}", index + 1, value.dump()));
+  throw StepError(fmt::format("argument {} must be a number, a bool or a string, got {}", index + 1, Echo(value)));
 }
 
 // Numbers that came from floats print with as many digits as a float holds, not
@@ -65,7 +78,7 @@ json ToJson(const Vector3& v) { return json::array({v.x, v.y, v.z}); }
 int StepFields::Integer(const char* name) {
   const json& value = Required(name);
   if (auto i = runner::IntegralInt(value)) return *i;
-  throw StepError(fmt::format("\"{}\" must be a whole number, got {}", name, value.dump()));
+  throw StepError(fmt::format("\"{}\" must be a whole number, got {}", name, runner::Echo(value)));
 }
 
 }  // namespace kerbside

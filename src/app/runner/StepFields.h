@@ -10,6 +10,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/BoundValue.h"
 #include "platform/engine/Math.h"
@@ -23,6 +24,18 @@ class StepError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+namespace runner {
+
+// The most characters of script text that an error message repeats.
+constexpr size_t kEchoLength = 200;
+// Script text for an error message: cut to kEchoLength characters (whole UTF-8
+// characters), with "..." where it was cut.
+std::string Cut(std::string_view text);
+// A JSON value from the script as compact text, cut like any echo.
+std::string Echo(const json& value);
+
+}  // namespace runner
 
 // The fields of one step. Every field a step reads is ticked off; any left
 // unread at the end are reported, so that a misspelt optional field is not
@@ -43,11 +56,11 @@ class StepFields {
   }
   std::string String(const char* name) {
     const json& value = Required(name);
-    if (!value.is_string()) throw StepError(fmt::format("\"{}\" must be a string, got {}", name, value.dump()));
+    if (!value.is_string()) throw StepError(fmt::format("\"{}\" must be a string, got {}", name, runner::Echo(value)));
     return value.get<std::string>();
   }
   double Number(const json& value, const char* name) {
-    if (!value.is_number()) throw StepError(fmt::format("\"{}\" must be a number, got {}", name, value.dump()));
+    if (!value.is_number()) throw StepError(fmt::format("\"{}\" must be a number, got {}", name, runner::Echo(value)));
     return value.get<double>();
   }
   double Number(const char* name) { return Number(Required(name), name); }
@@ -59,13 +72,14 @@ class StepFields {
   int Integer(const char* name);
   bool Bool(const char* name) {
     const json& value = Required(name);
-    if (!value.is_boolean()) throw StepError(fmt::format("\"{}\" must be true or false, got {}", name, value.dump()));
+    if (!value.is_boolean())
+      throw StepError(fmt::format("\"{}\" must be true or false, got {}", name, runner::Echo(value)));
     return value.get<bool>();
   }
   // Throws for the first field no one read.
   void Finish() const {
     for (auto it = step_.begin(); it != step_.end(); ++it) {
-      if (!read_.count(it.key())) throw StepError(fmt::format("unknown field \"{}\"", it.key()));
+      if (!read_.count(it.key())) throw StepError(fmt::format("unknown field \"{}\"", runner::Cut(it.key())));
     }
   }
 

@@ -5,7 +5,7 @@
 //
 // A component type takes part by declaring
 //     static void Bind(Bindings& b) { Base::Bind(b); b.Add("LevelClear", &MyType::LevelClear); }
-// which runs once, the first time the type is added to an object.
+// which runs once, as the program starts (for every type it can add to an object).
 
 #include <functional>
 #include <map>

@@ -20,10 +20,18 @@ struct ComponentTypes {
   template <class T>
   static const ComponentType& Of() {
     static const ComponentType type = Register<T>();
+    static_cast<void>(&AtStartUp<T>::type);
     return type;
   }
 
  private:
+  // Instantiated with Of<T>: registers T while the program starts, so that a type is known
+  // by name (to the scenario runner, say) before the first object that carries it is made.
+  template <class T>
+  struct AtStartUp {
+    static inline const ComponentType& type = Of<T>();
+  };
+
   template <class T>
   static ComponentType Register() {
     ComponentType type{NameOf(typeid(T))};

@@ -93,11 +93,12 @@ bool SettingsStore::Commit() {
     clearAll_ = false;
     return true;
   }
+  if (!file_->canSave()) return false;  // said once when the file was opened
   std::vector<ProfileFile::Change> changes;
   changes.reserve(dirty_.size());
   for (const std::string& key : dirty_) changes.push_back({key, Find(key)});
   if (auto error = file_->Write(clearAll_, changes)) {
-    if (!commitFailing_) {
+    if (!commitFailing_ && file_->canSave()) {
       Debug::LogError("The profile could not be saved (" + *error +
                       "); the changes are kept in memory and saving is retried every frame");
       commitFailing_ = true;
@@ -112,6 +113,8 @@ bool SettingsStore::Commit() {
   clearAll_ = false;
   return true;
 }
+
+bool SettingsStore::readOnly() const { return file_ && !file_->canSave(); }
 
 // ---------------------------------------------------------------- Prefs
 

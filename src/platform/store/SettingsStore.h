@@ -3,7 +3,9 @@
 // holds one type; reading an absent key, or a key of another type, returns the caller's
 // default. Writes land in memory at once and the changed keys are committed to the profile
 // file at the end of every frame in one transaction, and at shutdown. A failed commit is
-// logged once and retried next frame, so no write is lost while the process lives.
+// logged once and retried next frame, so no write is lost while the process lives. A profile
+// that cannot be written, or that a newer version wrote, is read and then never written:
+// the game plays on from memory and cannot save.
 
 #include <algorithm>
 #include <filesystem>
@@ -50,6 +52,9 @@ class SettingsStore : public EngineSystem {
   // Writes the changed keys now. Returns false when the write failed (it is kept for retry).
   bool Commit();
   bool persistent() const { return file_ != nullptr; }
+  // True when the profile file is never written again in this process: changes then last
+  // only until the game ends.
+  bool readOnly() const;
   size_t pendingChanges() const { return dirty_.size() + (clearAll_ ? 1 : 0); }
 
   void EndOfFrame() override { Commit(); }

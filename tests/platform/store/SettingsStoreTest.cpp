@@ -1,6 +1,7 @@
 // The settings store: types and defaults, persistence in the profile file, crash safety,
-// damaged files and failed commits.
+// damaged files, failed commits, exact bytes, and profiles that must not be written.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -8,11 +9,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "platform/engine/Debug.h"
 #include "support/TestWorld.h"
+#include "support/Unprivileged.h"
 
 namespace kerbside {
 namespace {
@@ -26,7 +31,12 @@ class TempDir {
     char pattern[] = "/tmp/kerbside-store-XXXXXX";
     path_ = mkdtemp(pattern);
   }
-  ~TempDir() { fs::remove_all(path_); }
+  ~TempDir() {
+    // A test may have left the folder read-only; its owner can always open it up again.
+    std::error_code ignored;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
+  }
   fs::path operator/(const char* name) const { return path_ / name; }
   const fs::path& path() const { return path_; }
 
@@ -214,6 +224,149 @@ TEST(SettingsStoreTest, AFailedCommitIsLoggedOnceAndRetriedUntilItLands) {
   EXPECT_EQ(s.pendingChanges(), 0u);
   SettingsStore reader(file);
   EXPECT_EQ(reader.GetInt("Cash"), 42);
+}
+
+// The whole file as bytes.
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs one statement on the file with a plain connection.
+void Sql(const fs::path& file, const char* statement) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, statement, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+size_t CountContaining(const std::vector<std::string>& log, const std::string& fragment) {
+  return std::count_if(log.begin(), log.end(),
+                       [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
+}
+
+TEST(SettingsStoreTest, KeysAndStringsKeepEveryByteIncludingNul) {
+  TempDir dir;
+  fs::path file = dir / "profile.sqlite";
+  using namespace std::string_literals;
+  const std::string nulKey = "Cash\0x"s;
+  const std::string nulText = "a\0b\0"s;
+  {
+    SettingsStore s(file);
+    s.SetInt("Cash", 9000);
+    s.SetInt(nulKey, 1);
+    s.SetString("Name", nulText);
+    s.SetString("Plate\0"s, "trailing");
+  }
+  {
+    SettingsStore s(file);
+    EXPECT_EQ(s.Entries().size(), 4u);
+    EXPECT_EQ(s.GetInt("Cash"), 9000);  // not overwritten by the key that starts like it
+    EXPECT_EQ(s.GetInt(nulKey), 1);
+    EXPECT_EQ(s.GetString("Name"), nulText);
+    EXPECT_EQ(s.GetString("Plate\0"s), "trailing");
+    EXPECT_FALSE(s.HasKey("Plate"));
+    s.DeleteKey(nulKey);
+  }
+  SettingsStore s(file);
+  EXPECT_FALSE(s.HasKey(nulKey));
+  EXPECT_EQ(s.GetInt("Cash"), 9000);
+}
+
+TEST(SettingsStoreTest, AProfileFromANewerOrUnknownVersionIsReadButNeverWritten) {
+  struct Case {
+    const char* version;
+    const char* message;
+  };
+  for (auto [version, message] :
+       {Case{"2", "newer version"}, Case{"1.5", "does not know"}, Case{"", "does not know"}}) {
+    TempDir dir;
+    fs::path file = dir / "profile.sqlite";
+    {
+      SettingsStore s(file);
+      s.SetInt("Cash", 9000);
+    }
+    Sql(file, fmt::format("UPDATE meta SET value = '{}' WHERE key = 'version'", version).c_str());
+    const std::string before = Bytes(file);
+
+    size_t mark = Debug::Mark();
+    {
+      SettingsStore s(file);
+      EXPECT_EQ(s.GetInt("Cash"), 9000) << version;
+      EXPECT_TRUE(s.readOnly()) << version;
+      s.SetInt("Cash", 1);
+      s.SetString("Name", "Ada");
+      EXPECT_FALSE(s.Commit());
+      EXPECT_FALSE(s.Commit());
+    }
+    auto log = Debug::TextsSince(mark);
+    EXPECT_EQ(log.size(), 1u) << version;  // warned once, for all the commits
+    EXPECT_EQ(CountContaining(log, message), 1u) << version;
+    EXPECT_EQ(CountContaining(log, "cannot save"), 1u) << version;
+    EXPECT_EQ(Bytes(file), before) << version;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << version;
+    }
+  }
+}
+
+TEST(SettingsStoreTest, AProfileThatCannotBeWrittenIsReadAndNeverOverwritten) {
+  TempDir dir;
+  fs::path file = dir / "profile.sqlite";
+  {
+    SettingsStore s(file);
+    s.SetInt("Cash", 9000);
+    s.SetInt("FirstTime", 1);
+  }
+  RunUnprivileged(dir.path(), [&] {
+    // A read-only folder: the profile is read, and the game says it cannot save.
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    size_t mark = Debug::Mark();
+    {
+      SettingsStore s(file);
+      EXPECT_EQ(s.GetInt("Cash"), 9000);
+      EXPECT_TRUE(s.readOnly());
+      s.SetInt("Cash", 5000);
+      EXPECT_FALSE(s.Commit());
+      fs::permissions(dir.path(), fs::perms::owner_all);  // writable again: still never written
+      EXPECT_FALSE(s.Commit());
+    }
+    auto log = Debug::TextsSince(mark);
+    EXPECT_EQ(log.size(), 1u);
+    EXPECT_EQ(CountContaining(log, "cannot save"), 1u);
+
+    // A profile that cannot even be read at start-up: the game plays on first-run values,
+    // which must never land on the real profile once the file can be opened.
+    fs::permissions(file, fs::perms::none);
+    {
+      SettingsStore s(file);
+      EXPECT_FALSE(s.HasKey("FirstTime"));
+      s.SetInt("FirstTime", 1);
+      s.SetInt("Cash", 5000);
+      EXPECT_FALSE(s.Commit());
+      fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+      EXPECT_FALSE(s.Commit());
+      EXPECT_TRUE(s.readOnly());
+    }
+    {
+      SettingsStore s(file);
+      EXPECT_EQ(s.GetInt("Cash"), 9000);
+      EXPECT_FALSE(s.readOnly());
+    }
+
+    // No profile yet in a read-only folder: once the folder opens, the new profile is saved.
+    fs::path fresh = dir / "fresh.sqlite";
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    {
+      SettingsStore s(fresh);
+      s.SetInt("Cash", 5000);
+      EXPECT_FALSE(s.Commit());
+      EXPECT_FALSE(s.readOnly());
+      fs::permissions(dir.path(), fs::perms::owner_all);
+      EXPECT_TRUE(s.Commit());
+    }
+    EXPECT_EQ(SettingsStore(fresh).GetInt("Cash"), 5000);
+  });
 }
 
 }  // namespace
