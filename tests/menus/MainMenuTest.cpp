@@ -23,6 +23,9 @@ TEST_F(MainMenuTest, AFirstStartWithoutCashGivesFiveThousand) {
   EXPECT_EQ(PlayerPrefsManager::GetCash(), 5000);
   EXPECT_EQ(TextAt("MenuCanvas/PlayScreen/Cash/Amount"), "5000");
   EXPECT_EQ(menu->state(), State::PlayScreen);
+  EXPECT_EQ(PlayerPrefsManager::GetInfiniteDriveLocation(), "Snow");
+  EXPECT_TRUE(world.LogContains("LoadingBanner")) << "the menu asks its ad manager for the banner";
+  EXPECT_TRUE(world.LogContains("Analytics: Menu_S"));
 }
 
 TEST_F(MainMenuTest, BuyingWithExactlyThePriceLeavesNothingAndOwnsTheVehicle) {

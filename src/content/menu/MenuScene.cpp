@@ -48,6 +48,8 @@ Text& MenuSceneBuilder::CashReadout(Transform& parent) {
 // ---- the menu and its plain screens ----
 void MenuSceneBuilder::Menu() {
   canvas_ = &kit::Canvas(scene_, "MenuCanvas");
+  // First, so it is awake when the menu asks it for the banner.
+  AddAdManager(scene_);
   GameObject& go = scene_.CreateObject("MainMenu");
   menu_ = &go.AddComponent<MainMenuScript>();
   go.AddComponent<AudioSource>();  // the click, and muted while a reward video plays
@@ -64,7 +66,6 @@ void MenuSceneBuilder::Menu() {
   menu_->selectVehicleMessage = data_.selectVehicleMessage;
   menu_->levelCount = static_cast<int>(ContentData::Levels().levels.size());
   scene_.CreateObject("Listener").AddComponent<AudioListener>();
-  AddAdManager(scene_);
 }
 
 void MenuSceneBuilder::PlayScreen() {
