@@ -1,12 +1,13 @@
 # The two entry points of the project. Both install missing Debian packages first.
 #   make demo   build Release and play the headless demo
 #   make test   build with AddressSanitizer + UndefinedBehaviorSanitizer and run every test
+#   make play   build Release and play the game in a window
 
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 ASAN_DIR := build/asan
 
-.PHONY: demo test setup release asan bench clean
+.PHONY: demo test play setup release asan bench clean
 
 setup:
 	@scripts/setup.sh
@@ -17,6 +18,9 @@ release: setup
 
 demo: release
 	$(RELEASE_DIR)/src/app/kerbside demo
+
+play: release
+	$(RELEASE_DIR)/src/app/kerbside play
 
 asan: setup
 	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKERBSIDE_SANITIZE=ON >/dev/null

@@ -5,10 +5,16 @@ set(KERBSIDE_WARNINGS -Wall -Wextra)
 
 # kerbside_library(<target> [DEPS <targets>...])
 # In a folder's CMakeLists.txt: builds every .cpp of that folder into a static library.
-# Headers are included as "<folder>/<Header>.h" relative to src/.
+# Headers are included as "<folder>/<Header>.h" relative to src/. A subfolder with a
+# CMakeLists.txt of its own is a library of its own and left out.
 function(kerbside_library target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list_file ${own_lists})
+    get_filename_component(sub ${list_file} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${sub}/")
+  endforeach()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${target} PRIVATE ${KERBSIDE_WARNINGS})

@@ -1,5 +1,5 @@
 // kerbside: the game. `kerbside demo` plays headless and reports what happened;
-// `kerbside sim` runs a scenario script.
+// `kerbside sim` runs a scenario script; `kerbside play` opens the game in a window.
 
 #include <cstdio>
 #include <exception>
@@ -9,6 +9,7 @@
 
 #include "app/DemoCommand.h"
 #include "app/SimCommand.h"
+#include "app/play/PlayCommand.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Kerbside: a driving and parking game"};
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
   simCommand->add_option("--remote-config", sim.remoteConfig, "Remote configuration for the analytics: a file, or an http or https URL")
       ->check(CLI::ExistingFile);
 
+  kerbside::PlayOptions play;
+  CLI::App* playCommand = kerbside::AddPlayCommand(app, play);
+
   // A first word that is no command is named as such, not taken for a missing one.
   if (argc > 1 && argv[1][0] != '-') {
     std::string known;
@@ -54,6 +58,7 @@ int main(int argc, char** argv) {
   try {
     if (*demoCommand) return kerbside::RunDemo(demo);
     if (*simCommand) return kerbside::RunSim(sim);
+    if (*playCommand) return kerbside::RunPlay(play);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kerbside: %s\n", e.what());
     return 1;

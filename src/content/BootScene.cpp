@@ -12,6 +12,8 @@ namespace kerbside {
 void BuildBootScene(Scene& scene) {
   GameAssets& assets = GameAssets::Get();
   GameObject& canvas = kit::Canvas(scene, "BootCanvas");
+  // The game's name while the profile is written, before the loading screen comes up.
+  kit::Label(scene, "Splash", canvas.transform(), "Kerbside").fontSize = 72;
   GameObject& loading = kit::Panel(scene, "LoadingScreen", canvas.transform(), false);
   kit::Label(scene, "Title", loading.transform(), "Kerbside");
   kit::Label(scene, "Hint", loading.transform(), "Loading...");

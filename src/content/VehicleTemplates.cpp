@@ -44,6 +44,8 @@ GameObject& Lamp(Scene& scene, const std::string& name, Transform& parent, const
   GameObject& lamp = scene.CreateObject(name, &parent);
   lamp.transform().SetLocalPosition(at);
   kit::Paint(lamp, {0.25f, 0.12f, 0.05f}, color);
+  // A lamp that is on glows in its colour (it is shown only while on).
+  lamp.GetComponent<MeshRenderer>()->sharedMaterial()->SetColor("_EmissionColor", color);
   lamp.SetActive(false);
   return lamp;
 }

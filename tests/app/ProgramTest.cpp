@@ -106,10 +106,10 @@ TEST_F(ProgramTest, SimRefusesABadCommandLineWithStatusTwo) {
 }
 
 TEST_F(ProgramTest, AnUnknownCommandIsNamedAsUnknown) {
-  Outcome run = RunProgram("play --fast", {.withErrors = true});
+  Outcome run = RunProgram("race --fast", {.withErrors = true});
   EXPECT_EQ(run.status, 2);
   ASSERT_FALSE(run.lines.empty());
-  EXPECT_NE(run.lines[0].find("unknown command \"play\" (known: demo, sim"), std::string::npos) << run.lines[0];
+  EXPECT_NE(run.lines[0].find("unknown command \"race\" (known: demo, sim, play"), std::string::npos) << run.lines[0];
 }
 
 TEST_F(ProgramTest, InputThatIsNoTextScriptEndsTheRunWithStatusTwo) {

@@ -55,7 +55,6 @@ std::vector<json> RunScript(TestWorld& world, const std::string& name) {
 TEST(SimScriptTest, ThreeConesUseUpTheChancesAndTheLevelFailsASecondLater) {
   TestWorld world;
   const std::vector<json> answers = RunScript(world, "three_cones.jsonl");
-
   std::vector<std::string> chances;
   for (const json& text : Dumped(answers, "ParkingHUD/Chances", "Text")) chances.push_back(text["text"]);
   EXPECT_EQ(chances, (std::vector<std::string>{"3/3", "2/3", "1/3", "0/3"}));
@@ -87,6 +86,23 @@ TEST(SimScriptTest, TheDoubleRewardPaysOnlyForAVideoWatchedToItsEnd) {
   const json& prefs = answers[answers.size() - 2].at("prefs");
   EXPECT_EQ(prefs.at("Cash").at("int"), 9000) << prefs.dump();
   EXPECT_EQ(prefs.at("RewardWacthed").at("int"), 0);
+}
+
+TEST(SimScriptTest, TheMenuOpensTheLevelThePlayerChoosesOnceItIsUnlocked) {
+  TestWorld world;
+  const std::vector<json> answers = RunScript(world, "menu_play.jsonl");
+  std::vector<json> scenes, selected;
+  for (const json& a : answers) {
+    if (a.contains("scene") && a["scene"].is_object()) scenes.push_back(a["scene"]["open"]);
+    if (a.contains("prefs")) selected.push_back(a["prefs"]["SelectedLevel"]["int"]);
+  }
+  ASSERT_EQ(scenes.size(), 2u);
+  EXPECT_EQ(scenes[0], json::array({1}));
+  EXPECT_EQ(scenes[1], json::array({2}));
+  EXPECT_EQ(selected, (std::vector<json>{0, 1}));
+  for (const json& a : answers) {
+    if (a.value("ok", "") == "press") EXPECT_EQ(a["reached"], true) << a.dump();
+  }
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ void LevelSceneBuilder::Build() {
   Levels();
   UnlockPopup();
   Wire();
+  Layout();
 }
 
 // ---- ground and scenery ----

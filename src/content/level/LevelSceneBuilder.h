@@ -89,6 +89,8 @@ class LevelSceneBuilder {
   void UnlockPopup();
   // ---- wiring the controllers together ----
   void Wire();
+  // ---- where the HUD sits on screen (LevelSceneLayout.cpp) ----
+  void Layout();
 
   Scene& scene_;
   GameAssets& assets_;

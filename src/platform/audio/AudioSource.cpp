@@ -104,6 +104,17 @@ float AudioSource::audibleVolume() const {
   return volume_ * AudioListener::volume();
 }
 
+std::vector<AudioSource::SoundingOneShot> AudioSource::soundingOneShots() const {
+  std::vector<SoundingOneShot> out;
+  const double now = Now();
+  const float listener = mute ? 0.0f : volume_ * AudioListener::volume();
+  for (const OneShot& s : oneShots_) {
+    const double elapsed = now - s.startedAt;
+    if (elapsed < s.clip->length()) out.push_back({s.clip.get(), s.startedAt, elapsed, listener * s.volumeScale});
+  }
+  return out;
+}
+
 void AudioSource::OnEnable() {
   if (playOnAwake && clip) Play();
 }

@@ -56,6 +56,15 @@ class AudioSource : public Behaviour {
   // How loud the clip is heard now: volume × the listener's volume, 0 when muted or not
   // playing.
   float audibleVolume() const;
+  // The one-shots still sounding, each with when it started, how far in it is and how loud
+  // it is heard (volume × its scale × the listener's volume; 0 when muted).
+  struct SoundingOneShot {
+    const AudioClip* clip;
+    double startedAt;
+    double elapsed;
+    float audibleVolume;
+  };
+  std::vector<SoundingOneShot> soundingOneShots() const;
 
   void OnEnable() override;
   void OnDisable() override;

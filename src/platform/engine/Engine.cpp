@@ -421,7 +421,7 @@ std::shared_ptr<AsyncOperation> Engine::QueueLoad(const BuildSettings::Entry* en
     Debug::LogError("Scene '" + std::string(what) + "' couldn't be loaded because it is not in the build settings");
     return operation;
   }
-  pendingLoads_.push_back({entry, mode, async ? 1 : 0, operation});
+  pendingLoads_.push_back({entry, mode, async ? 1 : 0, operation, async});
   return operation;
 }
 

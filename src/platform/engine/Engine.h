@@ -77,6 +77,13 @@ class Engine {
   // Asks the program to end after this frame (the device's Quit).
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+  // A scene asked for with LoadSceneAsync is waiting to be built.
+  bool asyncLoadPending() const {
+    for (const PendingLoad& load : pendingLoads_) {
+      if (load.async) return true;
+    }
+    return false;
+  }
 
   // Every live object in creation order (entries may be null until the end of the frame).
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
@@ -112,6 +119,7 @@ class Engine {
     LoadSceneMode mode;
     int framesToWait;
     std::shared_ptr<AsyncOperation> operation;
+    bool async;
   };
   struct PendingDestroy {
     Ref<Object> target;
