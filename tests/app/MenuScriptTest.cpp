@@ -93,7 +93,7 @@ TEST_F(MenuScriptTest, BuyingTheSaloonAndClearingLevelFourOpensCareer) {
   EXPECT_EQ(TextOf(texts[2], "MenuCanvas/VehicleScreen/Buy/Label"), "<none>");
 
   // The popup after Easy Parking 5.
-  EXPECT_EQ(TextOf(texts[3], "UnlockedModePopup/Message"),
+  EXPECT_EQ(TextOf(texts[3], "UnlockedModePopup/Box/Message"),
             "You have Unlocked Career Mode.\nDo you want to continue playing the current mode or try the new one? ");
 
   // Back on the level screen: Career is open and its first level can be played.

@@ -25,6 +25,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace kerbside {
@@ -63,6 +64,8 @@ void LevelSceneBuilder::Guidance() {
   camera.orthographic = true;
   camera.orthographicSize = 60.0f;
   camera.depth = 1.0f;
+  // A window in the upper right corner, under the sound buttons.
+  camera.SetRect({0.7975f, 0.505f, 0.19f, 0.3f});
   arrows_->minimapCamera = Ref<GameObject>(minimap);
 
   GameObject& marker = scene_.CreateObject("MinimapPlayerMarker");
@@ -110,6 +113,9 @@ void LevelSceneBuilder::Checkpoints(Level& level, const LevelEntry& entry, Check
 void LevelSceneBuilder::Countdown(const LevelEntry& entry, GameObject& elements) {
   if (entry.timer <= 0.0f) return;
   Text& display = kit::Label(scene_, "Countdown", hud_->transform(), TimerController::Format(entry.timer));
+  display.fontSize = 34;
+  display.color = {1.0f, 0.7f, 0.1f, 1.0f};
+  display.gameObject().AddComponent<RectTransform>().Set(RectTransform::Anchor::Top, {0, 52});
   display.gameObject().SetActive(false);
   GameObject& go = scene_.CreateObject("Countdown", &elements.transform());
   auto& timer = go.AddComponent<TimerController>();

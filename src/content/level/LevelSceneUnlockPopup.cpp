@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace kerbside {
@@ -31,13 +32,28 @@ void LevelSceneBuilder::UnlockPopup() {
       unlocked.allModesUnlocking.push_back({mode.mode, mode.sprite, mode.firstLevel, trigger});
     }
   }
-  kit::Label(scene_, "Title", popup.transform(), "New mode");
-  unlocked.modeImage = Ref<Image>(kit::Icon(scene_, "ModeImage", popup.transform(), ""));
-  unlocked.modeUnlockText = Ref<Text>(kit::Label(scene_, "Message", popup.transform(), ""));
-  kit::ButtonTo(scene_, "TryIt", popup.transform(), "Try it", unlocked, "GoToLevel");
+  // A dark box in the middle: the title, the mode's picture, the message and two buttons.
+  using Anchor = RectTransform::Anchor;
+  GameObject& box = kit::Panel(scene_, "Box", popup.transform(), true);
+  box.AddComponent<RectTransform>().Set(Anchor::Center, {0, 0}, {620, 340});
+  box.AddComponent<Image>().color = {0.06f, 0.08f, 0.12f, 0.95f};
+  Text& title = kit::Label(scene_, "Title", box.transform(), "New mode");
+  title.fontSize = 40;
+  title.color = {1.0f, 0.7f, 0.1f, 1.0f};
+  title.gameObject().AddComponent<RectTransform>().Set(Anchor::Top, {0, 20});
+  Image& picture = kit::Icon(scene_, "ModeImage", box.transform(), "");
+  picture.gameObject().AddComponent<RectTransform>().Set(Anchor::Top, {0, 80}, {64, 64});
+  unlocked.modeImage = Ref<Image>(picture);
+  Text& message = kit::Label(scene_, "Message", box.transform(), "");
+  message.fontSize = 18;
+  message.gameObject().AddComponent<RectTransform>().Set(Anchor::Top, {0, 168});
+  unlocked.modeUnlockText = Ref<Text>(message);
+  Button& tryIt = kit::ButtonTo(scene_, "TryIt", box.transform(), "Try it", unlocked, "GoToLevel");
+  tryIt.gameObject().AddComponent<RectTransform>().Set(Anchor::BottomRight, {-32, -28}, {220, 56});
   auto& closer = popup.AddComponent<CanvasSwitch>();
   closer.canvas = Ref<Canvas>(canvas);
-  kit::ButtonTo(scene_, "KeepPlaying", popup.transform(), "Keep playing", closer, "Hide");
+  Button& keep = kit::ButtonTo(scene_, "KeepPlaying", box.transform(), "Keep playing", closer, "Hide");
+  keep.gameObject().AddComponent<RectTransform>().Set(Anchor::BottomLeft, {32, -28}, {220, 56});
 }
 
 }  // namespace kerbside

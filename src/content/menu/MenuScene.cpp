@@ -32,6 +32,7 @@ void MenuSceneBuilder::Build() {
   Showroom();
   VehicleScreen();
   LevelScreen();
+  Layout();
 }
 
 Button& MenuSceneBuilder::Call(const std::string& name, Transform& parent, const std::string& label,

@@ -2,7 +2,8 @@
 // Builds the main menu (build index 1) from data/menu.json, data/levels.json and
 // data/vehicles.json, in steps: MenuScene.cpp holds the order, the play, settings and
 // loading screens and the wiring; MenuSceneShowroom.cpp the turntable and the vehicle
-// screen; MenuSceneLevels.cpp the mode buttons and the level grids.
+// screen; MenuSceneLevels.cpp the mode buttons and the level grids; MenuSceneLayout.cpp
+// where they sit on screen.
 
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ class MenuSceneBuilder {
   // ---- the level screen ----
   void LevelScreen();
   void LevelGrid(int mode, Transform& panel);
+  // ---- where everything sits on screen ----
+  void Layout();
 
   Scene& scene_;
   GameAssets& assets_;
