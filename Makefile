@@ -7,19 +7,25 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 ASAN_DIR := build/asan
 
-.PHONY: demo test play setup release asan bench clean
+.PHONY: demo test play setup release-config release game asan bench clean
 
 setup:
 	@scripts/setup.sh
 
-release: setup
+release-config: setup
 	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+release: release-config
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)
 
-demo: release
+# The demo and the window need only the game program, not the test and benchmark programs.
+game: release-config
+	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target kerbside
+
+demo: game
 	$(RELEASE_DIR)/src/app/kerbside demo
 
-play: release
+play: game
 	$(RELEASE_DIR)/src/app/kerbside play
 
 asan: setup

@@ -13,6 +13,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/SceneQueries.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/BulletConvert.h"
@@ -126,6 +127,35 @@ void BM_RaycastKerbside(benchmark::State& state) {
 }
 // Arg 0: box buildings (the town as given); 1: sphere buildings (the same narrow phase).
 BENCHMARK(BM_RaycastKerbside)->Arg(0)->Arg(1);
+
+// A ray right after objects moved, as a game casts between its movers' updates: each
+// iteration moves `range(0)` of the 500 traffic boxes (a different few each time) and then
+// casts one ray. The figure is the move and the ray together.
+void BM_RaycastBetweenMoves(benchmark::State& state) {
+  Debug::SetSink(nullptr);
+  Engine engine;
+  BuildTown();
+  for (int i = 0; i < 300; ++i) engine.Step(Time::fixedDeltaTime);  // the broadphase settles its trees
+  const std::vector<Ray> rays = MakeRays();
+  std::vector<Mover*> movers;
+  for (Mover* m : FindObjectsOfType<Mover>()) movers.push_back(m);
+  const LayerMask mask = LayerMask::Of(kStaticLayer);
+  const int perRay = static_cast<int>(state.range(0));
+  size_t i = 0, next = 0;
+  float shift = 0.0f;
+  for (auto _ : state) {
+    shift = shift > 1.0f ? 0.0f : shift + 0.01f;
+    for (int k = 0; k < perRay; ++k) {
+      Mover& m = *movers[next++ % movers.size()];
+      m.transform().SetPosition(m.home + Vector3(shift, 0.0f, 0.0f));
+    }
+    const Ray& r = rays[i++ % rays.size()];
+    RaycastHit hit;
+    benchmark::DoNotOptimize(Physics::Raycast(r.origin, r.direction, hit, kRayLength, mask));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RaycastBetweenMoves)->Arg(1)->Arg(10);
 
 void BM_RaycastBulletRaw(benchmark::State& state) {
   Debug::SetSink(nullptr);

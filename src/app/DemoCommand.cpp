@@ -22,7 +22,9 @@
 #include "core/GameEventListener.h"
 #include "core/PlayerPrefsManager.h"
 #include "menus/MainMenuScript.h"
+#include "objectives/ParkingFinalDestination.h"
 #include "objectives/ParkingLevelManager.h"
+#include "objectives/ParkingPrecisionFinalDestination.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
@@ -96,9 +98,10 @@ std::string Goal(const LevelEntry& level) {
         return fmt::format("Goal: pass the {} checkpoints in order, then stop in the green marker.",
                            level.checkpoints.size());
       }
-      return "Goal: drive to the green marker and stop in it for a moment.";
+      return fmt::format("Goal: {} the green marker around the blue bay and stop in it for a moment.",
+                         level.reverseParking ? "back into" : "drive to");
     case ModeType::HardParking:
-      return fmt::format("Goal: reach the tight bay between the obstacles; {}.", Bumps(level.hitsAllowed));
+      return fmt::format("Goal: reach the parking spot between the obstacles; {}.", Bumps(level.hitsAllowed));
     default: return "Goal: drive to the destination.";
   }
 }
@@ -171,12 +174,12 @@ class DemoRun {
         Say("Bumped into something");
       }
     });
-    Listen(assets_.onDoneParking, [this] { Say("Parked inside the bay lines"); });
+    Listen(assets_.onDoneParking, [this] { SayParkedInLines(); });
     Listen(assets_.onLevelClear, [this] {
       cleared_ = true;
       const int cash = PlayerPrefsManager::GetCash();
       std::string text = fmt::format("Level cleared in {:.1f} s! +{} cash ({} now), score {}", Time::time - started_,
-                                     cash - cashBefore_, cash, Prefs::GetInt("Score"));
+                                     static_cast<long long>(cash) - cashBefore_, cash, Prefs::GetInt("Score"));
       std::vector<std::string> unlocks = Unlocks(before_, IntPrefs());
       if (!unlocks.empty()) text += fmt::format("; unlocked {}", fmt::join(unlocks, ", "));
       Say(text);
@@ -209,7 +212,7 @@ class DemoRun {
     std::printf(") --\n");
     if (entry) std::printf("            %s\n", Goal(*entry).c_str());
 
-    cleared_ = failed_ = false;
+    cleared_ = failed_ = parkedSaid_ = false;
     const int opened = scenesOpened_;
     if (auto error = DemoMenu::StartLevel(index, kWantedVehicle, [this](const std::string& text) { Say(text); })) {
       Say("The menu did not start the level: " + *error);
@@ -265,6 +268,18 @@ class DemoRun {
  private:
   void Say(const std::string& text) const { std::printf("%8.2f s  %s\n", Time::time, text.c_str()); }
 
+  // Once a level, when the car has come to rest in a bay that has lines (the precision bay
+  // says so itself; the hard-parking spot and a career level's bay through the autopilot).
+  void SayParkedInLines() {
+    if (parkedSaid_) return;
+    parkedSaid_ = true;
+    Say("Parked inside the bay lines");
+  }
+
+  static bool LevelHasBayLines() {
+    return FindObjectOfType<ParkingPrecisionFinalDestination>() || FindObjectOfType<ParkingFinalDestination>();
+  }
+
   void Listen(const std::shared_ptr<GameEvent>& channel, std::function<void()> response) {
     if (!channel) return;
     auto listener = std::make_unique<GameEventListener>(channel);
@@ -278,6 +293,7 @@ class DemoRun {
     ++frames_;
     // The autopilot's plan and outcome, from its log lines.
     for (const std::string& line : Debug::TextsSince(logMark_)) {
+      if (line.starts_with("Autopilot: parked in ") && LevelHasBayLines()) SayParkedInLines();
       if (line.starts_with("Autopilot: ") && line != "Autopilot: off") Say(line);
     }
     logMark_ = Debug::Mark();
@@ -306,6 +322,7 @@ class DemoRun {
   int scenesOpened_ = 0;
   bool cleared_ = false;
   bool failed_ = false;
+  bool parkedSaid_ = false;
   bool firstRun_ = false;
   // The level being played: when it began, and the profile before it.
   double started_ = 0.0;

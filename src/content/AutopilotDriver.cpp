@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include <fmt/format.h>
+
+#include "content/AutopilotStops.h"
+#include "missions/PassengerPickupController.h"
 #include "objectives/Checkpoint.h"
 #include "objectives/FinalDestination.h"
 #include "objectives/ParkingFinalDestination.h"
@@ -22,6 +27,11 @@ namespace {
 constexpr float kTimeLimit = 90.0f;     // seconds of game time for one destination
 constexpr float kFinalStraight = 4.5f;  // metres of straight driving onto a bay
 
+// The destinations as a player sees them; the autopilot's log lines name them so.
+constexpr const char* kPrecisionBayWords = "the blue bay";
+constexpr const char* kHardBayWords = "the parking spot";
+constexpr const char* kPlainWords = "the green marker";
+
 // Where the autopilot should stop the vehicle's origin, and how it drives in.
 struct Plan {
   Vector3 position{0.0f};
@@ -30,6 +40,14 @@ struct Plan {
   float finalStraight = kFinalStraight;
   std::string name;
 };
+
+constexpr const char* kNoDestination = "this level has no destination to drive to";
+
+// The destinations the level switched on (inactive ones are not found).
+bool AnyDestination() {
+  return FindObjectOfType<ParkingPrecisionFinalDestination>() || FindObjectOfType<ParkingFinalDestination>() ||
+         FindObjectOfType<FinalDestination>();
+}
 
 float YawOf(const Transform& t) { return t.eulerAngles().y; }
 
@@ -40,7 +58,7 @@ Plan BackInto(const FinalDestination& plain, const VehicleController& car) {
   plan.position = plain.transform().position();
   plan.yaw = YawOf(plain.transform()) + 180.0f;
   plan.arrival = Autopilot::Arrival::Reverse;
-  plan.name = plain.gameObject().name();
+  plan.name = kPlainWords;
   float halfDepth = 5.0f;
   if (const BoxCollider* box = plain.GetComponent<BoxCollider>()) halfDepth = 0.5f * box->size().z;
   // How far the vehicle's tail reaches behind its origin.
@@ -79,12 +97,30 @@ class AutopilotLegs : public Behaviour {
 std::optional<std::string> AutopilotDriver::DriveToDestination() {
   VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
   if (!car) return std::string("there is no player vehicle to drive");
+  AutopilotStops* round = car->GetComponent<AutopilotStops>();
+  if (!round) round = &car->gameObject().AddComponent<AutopilotStops>();
+  // The stops of the level that nobody has served yet, in the order the level lists them.
+  std::vector<Ref<PassengerPickupController>> stops;
+  for (PassengerPickupController* stop : FindObjectsOfType<PassengerPickupController>()) {
+    if (!stop->entered()) stops.emplace_back(stop);
+  }
+  if (!stops.empty()) {
+    if (!AnyDestination()) return std::string(kNoDestination);
+    round->Begin(std::move(stops));
+    return std::nullopt;
+  }
+  round->End();
+  return DriveToFinalDestination(*car);
+}
+
+std::optional<std::string> AutopilotDriver::DriveToFinalDestination(VehicleController& vehicle) {
+  VehicleController* car = &vehicle;
   // The destinations the level switched on (inactive ones are not found).
   ParkingPrecisionFinalDestination* precision = FindObjectOfType<ParkingPrecisionFinalDestination>();
   ParkingFinalDestination* hard = FindObjectOfType<ParkingFinalDestination>();
   FinalDestination* plain = FindObjectOfType<FinalDestination>();
   Checkpoint* chain = ActiveChain();
-  if (!precision && !hard && !plain && !chain) return std::string("this level has no destination to drive to");
+  if (!precision && !hard && !plain && !chain) return std::string(kNoDestination);
 
   Plan plan;
   if (chain) {
@@ -93,7 +129,7 @@ std::optional<std::string> AutopilotDriver::DriveToDestination() {
     plan.position = next.position();
     plan.yaw = YawOf(next);
     plan.finalStraight = 3.0f;
-    plan.name = next.gameObject().name();
+    plan.name = fmt::format("checkpoint {0}", chain->CPIndex + 1);
   } else if (plain && plain->reverseParking) {
     // Backing in is asked for: that wins over a precision bay at the same place, which
     // would want the vehicle facing into it.
@@ -103,24 +139,15 @@ std::optional<std::string> AutopilotDriver::DriveToDestination() {
     Behaviour* bay = precision ? static_cast<Behaviour*>(precision) : static_cast<Behaviour*>(hard);
     plan.position = bay->transform().position();
     plan.yaw = YawOf(bay->transform());
-    plan.name = bay->gameObject().name();
+    plan.name = precision ? kPrecisionBayWords : kHardBayWords;
   } else {
     plan.position = plain->transform().position();
     plan.yaw = YawOf(plain->transform());
-    plan.name = plain->gameObject().name();
+    plan.name = kPlainWords;
   }
 
-  Autopilot* pilot = car->GetComponent<Autopilot>();
-  if (!pilot) pilot = &car->gameObject().AddComponent<Autopilot>();
-  pilot->timeLimit = kTimeLimit;
+  Autopilot* pilot = &Pilot(*car);
   pilot->finalStraight = plan.finalStraight;
-  // Water is no collider, but driving into it ends the level.
-  pilot->keepOut.clear();
-  for (waterCollision* water : FindObjectsOfType<waterCollision>()) {
-    if (const BoxCollider* box = water->GetComponent<BoxCollider>()) {
-      if (auto footprint = Autopilot::FootprintOf(*box)) pilot->keepOut.push_back(*footprint);
-    }
-  }
   // Done once any destination of the level has taken the vehicle.
   Ref<ParkingPrecisionFinalDestination> precisionRef(precision);
   Ref<ParkingFinalDestination> hardRef(hard);
@@ -142,8 +169,24 @@ std::optional<std::string> AutopilotDriver::DriveToDestination() {
   return std::nullopt;
 }
 
+Autopilot& AutopilotDriver::Pilot(VehicleController& car) {
+  Autopilot* pilot = car.GetComponent<Autopilot>();
+  if (!pilot) pilot = &car.gameObject().AddComponent<Autopilot>();
+  pilot->timeLimit = kTimeLimit;
+  pilot->finalStraight = kFinalStraight;
+  // Water is no collider, but driving into it ends the level.
+  pilot->keepOut.clear();
+  for (waterCollision* water : FindObjectsOfType<waterCollision>()) {
+    if (const BoxCollider* box = water->GetComponent<BoxCollider>()) {
+      if (auto footprint = Autopilot::FootprintOf(*box)) pilot->keepOut.push_back(*footprint);
+    }
+  }
+  return *pilot;
+}
+
 void AutopilotDriver::Off() {
   VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
+  if (AutopilotStops* round = car ? car->GetComponent<AutopilotStops>() : nullptr) round->End();
   Autopilot* pilot = car ? car->GetComponent<Autopilot>() : nullptr;
   if (AutopilotLegs* legs = car ? car->GetComponent<AutopilotLegs>() : nullptr) legs->onLeg = false;
   if (!pilot || pilot->state() == Autopilot::State::Off) return;
@@ -154,7 +197,11 @@ void AutopilotDriver::Off() {
 std::string AutopilotDriver::State() {
   VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
   Autopilot* pilot = car ? car->GetComponent<Autopilot>() : nullptr;
-  return pilot ? Autopilot::StateName(pilot->state()) : "off";
+  if (!pilot) return "off";
+  // Between stops, and waiting at one, the round is still being driven.
+  const AutopilotStops* round = car->GetComponent<AutopilotStops>();
+  if (round && round->underway() && pilot->state() != Autopilot::State::GaveUp) return "driving";
+  return Autopilot::StateName(pilot->state());
 }
 
 }  // namespace kerbside

@@ -1,5 +1,6 @@
 #include "content/ContentData.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -109,6 +110,7 @@ std::vector<VehicleEntry> ContentData::ParseVehicles(const std::string& text, st
       s.maxSpeed = v.value("maxSpeed", s.maxSpeed);
       s.torque = v.value("torque", s.torque);
       s.drive = v.value("drive", s.drive);
+      s.seatedPassengers = std::max(0, v.value("seatedPassengers", 0));
       if (s.mass <= 0 || s.wheelRadius <= 0 || s.wheelBase <= 0) throw std::runtime_error("mass, wheelBase and wheelRadius must be above 0");
       vehicles.push_back(s);
     } catch (const std::exception& e) {
@@ -150,11 +152,32 @@ LevelCatalogue ContentData::ParseLevels(const std::string& text, std::vector<std
         obstacle.pose = PoseOf(o.at("position"));
         obstacle.pose.yaw = o.value("yaw", 0.0f);
         obstacle.ignore = o.value("ignore", false);
+        obstacle.wheelSpeed = o.value("wheelSpeed", 0.0f);
         s.obstacles.push_back(obstacle);
       }
       for (const json& c : l.value("checkpoints", json::array())) s.checkpoints.push_back(PoseOf(c));
       s.timer = l.value("timer", 0.0f);
       if (!(s.timer >= 0.0f)) throw std::runtime_error("timer must be 0 or more seconds");
+      for (const json& o : l.value("passengerStops", json::array())) {
+        PassengerStopEntry stop;
+        const std::string kind = o.at("kind").get<std::string>();
+        if (kind != "pickUp" && kind != "dropOff") throw std::runtime_error("unknown stop kind \"" + kind + "\"");
+        stop.dropOff = kind == "dropOff";
+        stop.forBus = o.value("forBus", false);
+        stop.pose = PoseOf(o.at("position"));
+        stop.candidates = o.value("candidates", stop.candidates);
+        if (!stop.dropOff && stop.candidates < 1) throw std::runtime_error("a pick-up stop needs a candidate");
+        s.passengerStops.push_back(stop);
+      }
+      s.damage = l.value("damage", false);
+      s.speedLimit = l.value("speedLimit", false);
+      for (const json& o : l.value("props", json::array())) {
+        PropEntry prop;
+        prop.kind = o.at("kind").get<std::string>();
+        if (prop.kind != "bin" && prop.kind != "box") throw std::runtime_error("unknown prop kind \"" + prop.kind + "\"");
+        prop.pose = PoseOf(o.at("position"));
+        s.props.push_back(prop);
+      }
       catalogue.levels.push_back(std::move(s));
     } catch (const std::exception& e) {
       errors.push_back("level " + std::to_string(i) + ": " + e.what());

@@ -40,12 +40,28 @@ struct VehicleEntry {
   std::vector<Color> rimColors;
   std::vector<Color> caliperColors;
   std::vector<PlateEntry> plates;
+  int seatedPassengers = 0;  // passengers aboard from the start of a level
 };
 
 struct ObstacleEntry {
   std::string kind;  // "cone", "barrier", "parkedCar", "kerb"
   kit::Pose pose;
   bool ignore = false;
+  float wheelSpeed = 0.0f;  // a parked car's wheels spin at this many degrees a frame
+};
+
+// A passenger stop of a career level: where the vehicle is parked to board or drop off.
+struct PassengerStopEntry {
+  bool dropOff = false;
+  bool forBus = false;
+  kit::Pose pose;
+  int candidates = 3;  // passengers a pick-up stop chooses from
+};
+
+// A prop broken with a tap: "bin" or "box".
+struct PropEntry {
+  std::string kind;
+  kit::Pose pose;
 };
 
 struct LevelEntry {
@@ -65,6 +81,10 @@ struct LevelEntry {
   std::vector<kit::Pose> checkpoints;
   // A countdown in seconds that fails the level; 0 for none.
   float timer = 0.0f;
+  std::vector<PassengerStopEntry> passengerStops;  // in the order they are to be served
+  bool damage = false;      // the vehicle's health counts crashes
+  bool speedLimit = false;  // the speed budget above 60 km/h
+  std::vector<PropEntry> props;
 };
 
 struct LevelCatalogue {

@@ -4,6 +4,7 @@
 
 #include "content/SceneKit.h"
 #include "content/VehicleLook.h"
+#include "content/VehiclePassengers.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
@@ -121,6 +122,7 @@ GameObject& VehicleTemplates::Build(Scene& scene, const VehicleEntry& entry, Veh
   lights.parkClip = AudioClip::Load("Audio/Vehicle/park");
   for (int i = 0; i < 5; ++i) lights.radioChatterClips.push_back(AudioClip::Load(fmt::format("Audio/Vehicle/chatter{0}", i)));
 
+  VehiclePassengers::Add(scene, car, entry);
   car.AddComponent<hitDetect>();
   VehicleLook::Dress(scene, car, shell, entry);
   return car;

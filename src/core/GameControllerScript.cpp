@@ -16,6 +16,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Rigidbody.h"
@@ -45,10 +46,10 @@ void GameControllerScript::Awake() {
   VehicleSettings::Current().controllerType = VehicleControllerType::Mobile;
   if (LevelManager* manager = levelManager.get()) lastCheckpoint = manager->instPoint;
   ChangeGameState(GameState::isLoading);
-  const int selected = PlayerPrefsManager::GetSelectedLevel();
+  const int selected = PlayedLevel();
   CustomAnalytics::eventMessage(fmt::format("S_L_{0}", selected));
-  if (Text* label = levelNumber.get()) label->text = fmt::format("Level {0}", selected + 1);
-  Constants::adsCounter += 1;
+  if (Text* label = levelNumber.get()) label->text = fmt::format("Level {0}", Mathf::SaturatingAdd(selected, 1));
+  Constants::adsCounter = Mathf::SaturatingAdd(Constants::adsCounter, 1);
 }
 
 void GameControllerScript::Start() {
@@ -72,6 +73,9 @@ void GameControllerScript::Update() { PollRewardedVideo(); }
 // ---------------------------------------------------------------- play states
 
 void GameControllerScript::ChangeGameState(GameState newState) {
+  // A level ends at most once: once cleared or failed, nothing puts it back in play, and a
+  // pause (whose resume would) is refused too.
+  if (levelEnded_ && (newState == GameState::isGamePlay || newState == GameState::isPause)) return;
   currentState = static_cast<int>(newState);
   ParkingLevelManager* parking = parkingLevelManager.get();
   switch (newState) {
@@ -107,6 +111,7 @@ void GameControllerScript::ChangeGameState(GameState newState) {
 }
 
 void GameControllerScript::InititateGameplay() {
+  if (levelEnded_) return;  // the level ended during the loading wait (the engine button starts play early)
   ChangeGameState(GameState::isGamePlay);
   if (ParkingLevelManager* parking = parkingLevelManager.get()) parking->ShowHideParkingCanvas(true);
 }
@@ -115,6 +120,10 @@ void GameControllerScript::InititateGameplay() {
 
 void GameControllerScript::LevelStarted(Level& selectedLevel) {
   level = Ref<Level>(selectedLevel);
+  // The spawn point: the level controller has just pointed the level manager at it (the
+  // controller's own creation step may have run before that and found nothing yet).
+  LevelManager* manager = levelManager.get();
+  lastCheckpoint = manager && manager->instPoint ? manager->instPoint : selectedLevel.instantiationPoint;
   loadEnvironment = selectedLevel.toLoadTraffic;
   checkPointParent = selectedLevel.checkpointManager;
   const auto mode = static_cast<ModeType>(selectedLevel.currentModeType);
@@ -188,11 +197,12 @@ void GameControllerScript::AssigningReferencesToPlayer(GameObject& vehicle) {
 
 void GameControllerScript::LevelClear() {
   if (state() != GameState::isGamePlay) return;
+  levelEnded_ = true;
   PlayerPrefsManager::IncreaseScore(kLevelClearScore);
   PlayerPrefsManager::IncreaseCash(kLevelClearCash);
   if (Text* score = levelClearScore.get()) score->text = PlayerPrefsManager::GetCashString();
-  const int selected = PlayerPrefsManager::GetSelectedLevel();
-  PlayerPrefsManager::SetLevelUnlock(selected + 1);
+  const int selected = PlayedLevel();
+  PlayerPrefsManager::SetLevelUnlock(Mathf::SaturatingAdd(selected, 1));
   PlayerPrefsManager::SetLevelComplete(selected);
   CustomAnalytics::eventMessage(fmt::format("C_L_{0}", selected));
   ShowAds(AdLocation::LevelClear);
@@ -203,14 +213,21 @@ void GameControllerScript::LevelClear() {
 
 void GameControllerScript::LevelFailed() {
   if (state() != GameState::isGamePlay) return;
+  levelEnded_ = true;
   ShowAds(AdLocation::LevelFail);
-  CustomAnalytics::eventMessage(fmt::format("F_L_{0}", PlayerPrefsManager::GetSelectedLevel()));
+  CustomAnalytics::eventMessage(fmt::format("F_L_{0}", PlayedLevel()));
   ChangeGameState(GameState::isGameOver);
   if (onLevelFailEvent) onLevelFailEvent->Raise();
 }
 
 void GameControllerScript::LevelEnded() {
   if (Level* current = level.get()) current->Completed();
+}
+
+int GameControllerScript::PlayedLevel() const {
+  const int stored = PlayerPrefsManager::GetSelectedLevel();
+  const LevelController* levels = levelController.get();
+  return levels && !levels->allLevels.empty() ? levels->IndexToOpen(stored) : stored;
 }
 
 void GameControllerScript::ShowAds(AdLocation location) {
@@ -288,7 +305,7 @@ void GameControllerScript::levelClearMenu(int action) {
       break;
     case 2: {
       const int levels = levelController ? static_cast<int>(levelController->allLevels.size()) : 0;
-      if (PlayerPrefsManager::GetSelectedLevel() + 2 < levels - 1) {
+      if (Mathf::SaturatingAdd(PlayedLevel(), 2) < levels - 1) {
         NextLevel();
       } else {
         LoadScene(1);
@@ -315,7 +332,7 @@ void GameControllerScript::Restart() {
 }
 
 void GameControllerScript::NextLevel() {
-  PlayerPrefsManager::SetSelectedLevel(PlayerPrefsManager::GetSelectedLevel() + 1);
+  PlayerPrefsManager::SetSelectedLevel(Mathf::SaturatingAdd(PlayedLevel(), 1));
   LoadScene(2);
 }
 
@@ -440,7 +457,7 @@ void GameControllerScript::toggleEngine() {
   if (VehicleController* vehicle = vehicleController.get()) StartCoroutine(vehicle->StartEngineDelayed());
   // The engine button may end the loading wait early, but never reopens a level that has
   // already been cleared or failed: that would let it end (and pay) a second time.
-  if (state() == GameState::isLevelClear || state() == GameState::isGameOver) return;
+  if (levelEnded_) return;
   currentState = static_cast<int>(GameState::isGamePlay);
 }
 

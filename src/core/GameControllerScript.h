@@ -142,10 +142,16 @@ class GameControllerScript : public Behaviour {
   Ref<Checkpoint> checkPointParent;
 
  private:
+  // The index of the level being played: the stored "SelectedLevel", or the entry that the
+  // level controller opens in its place when the stored one names none.
+  int PlayedLevel() const;
   void ShowForSeconds(const Ref<GameObject>& panel, float seconds, const std::string& name);
   void LoadScene(int buildIndex);
   void SpawnTruckFrom(const std::vector<Prefab>& templates, int index);
   void PollRewardedVideo();
+
+  // Set by the first LevelClear or LevelFailed: the level has ended and never plays again.
+  bool levelEnded_ = false;
 };
 
 }  // namespace kerbside

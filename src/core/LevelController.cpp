@@ -52,14 +52,13 @@ void LevelController::Awake() {
   if (PlayerPrefsManager::IsFreeRoam() || PlayerPrefsManager::IsMultiplayer()) {
     selectedLevel = freeRoam;
   } else {
-    int index = PlayerPrefsManager::GetSelectedLevel();
-    if (index >= 0 && index < static_cast<int>(allLevels.size())) {
-      selectedLevel = allLevels[index];
-    } else {
-      // A damaged or stale profile: play the first level rather than leave the scene empty.
-      Debug::LogError("The selected level " + std::to_string(index) + " is not one of the " +
+    const int stored = PlayerPrefsManager::GetSelectedLevel();
+    const int index = IndexToOpen(stored);
+    if (index != stored) {
+      Debug::LogError("The selected level " + std::to_string(stored) + " is not one of the " +
                       std::to_string(allLevels.size()) + " levels; opening level 0");
     }
+    selectedLevel = allLevels[index];
   }
   Level* level = selectedLevel.get();
   if (!level) {
@@ -98,6 +97,10 @@ void LevelController::Awake() {
 
   level->Open();
   if (GameControllerScript* controller = gameController.get()) controller->LevelStarted(*level);
+}
+
+int LevelController::IndexToOpen(int stored) const {
+  return stored >= 0 && stored < static_cast<int>(allLevels.size()) ? stored : 0;
 }
 
 int LevelController::DrawOffsetIndex(size_t count) {

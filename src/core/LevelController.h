@@ -28,6 +28,9 @@ class LevelController : public Behaviour {
   // The offset index drawn from 0 to count - 2 (so the last is never used unless it is the
   // only one); -1 for an empty list.
   static int DrawOffsetIndex(size_t count);
+  // The entry of `allLevels` that a stored "SelectedLevel" opens: the stored index when it
+  // names an entry, else 0 (a damaged or stale profile plays the first level).
+  int IndexToOpen(int stored) const;
 
   std::vector<Ref<Level>> allLevels;
   Ref<Level> freeRoam;

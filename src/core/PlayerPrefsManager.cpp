@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/engine/Math.h"
 #include "platform/store/SettingsStore.h"
 
 namespace kerbside {
@@ -61,8 +62,9 @@ bool PlayerPrefsManager::GetBool(std::string_view name, bool defaultValue) {
   return Prefs::GetInt(name) == 1;
 }
 
-void PlayerPrefsManager::IncreaseScore(int v) { Prefs::SetInt("Score", Prefs::GetInt("Score") + v); }
-void PlayerPrefsManager::IncreaseCash(int v) { Prefs::SetInt("Cash", Prefs::GetInt("Cash") + v); }
+// Held at the int range: a balance near the top stays there rather than wrapping negative.
+void PlayerPrefsManager::IncreaseScore(int v) { Prefs::SetInt("Score", Mathf::SaturatingAdd(Prefs::GetInt("Score"), v)); }
+void PlayerPrefsManager::IncreaseCash(int v) { Prefs::SetInt("Cash", Mathf::SaturatingAdd(Prefs::GetInt("Cash"), v)); }
 int PlayerPrefsManager::GetCash() { return Prefs::GetInt("Cash"); }
 std::string PlayerPrefsManager::GetCashString() { return std::to_string(GetCash()); }
 

@@ -8,6 +8,7 @@
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Math.h"
 
 namespace kerbside {
 namespace {
@@ -90,7 +91,7 @@ void RemoteConfigController::MyOnRemoteConfigsUpdateFunction() {
   Take(intValuesRC, &ParseInt, &FormatInt, "a whole number", [](int v) { return v > 0; });
   Take(floatValuesRC, &ParseFloat, &FormatFloat, "a finite number", [](float v) { return v > 0.0f; });
   Take(boolValuesRC, &ParseBool, &FormatBool, "true or false", [](bool) { return true; });
-  ++updates_;
+  updates_ = Mathf::SaturatingAdd(updates_, 1);
   if (onRemoteConfigDownload) onRemoteConfigDownload->Raise();
 }
 

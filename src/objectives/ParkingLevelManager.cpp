@@ -7,6 +7,7 @@
 #include "core/GameEvent.h"
 #include "objectives/ParkingCameraSystem.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Math.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/render/Camera.h"
@@ -47,7 +48,7 @@ void ParkingLevelManager::GotHit(const Collision& collision) {
   if (Contains(hitCols, *c) || Contains(toIgnore, *c)) return;
 
   hitCols.emplace_back(*c);
-  hitsCount += 1;
+  hitsCount = Mathf::SaturatingAdd(hitsCount, 1);
   ShowChances();
   if (hitsCount >= totalHits && !failureScheduled_) {
     failureScheduled_ = true;
@@ -94,7 +95,7 @@ void ParkingLevelManager::MakeAnimatedSequence(GameObject& hitObject, const Vect
       .Append(Tweens::ShakeScale(t, kMarkerShakeTime, 1.0f, 10, 45.0f, true));
 }
 
-int ParkingLevelManager::remainingHits() const { return std::max(totalHits - hitsCount, 0); }
+int ParkingLevelManager::remainingHits() const { return std::max(Mathf::SaturatingSub(totalHits, hitsCount), 0); }
 
 void ParkingLevelManager::ShowChances() {
   if (Text* text = chancesText.get()) text->text = std::to_string(remainingHits()) + "/" + std::to_string(totalHits);

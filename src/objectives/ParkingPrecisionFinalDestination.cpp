@@ -9,6 +9,7 @@
 #include "objectives/ParkingCameraSystem.h"
 #include "objectives/ParkingLevelManager.h"
 #include "objectives/StopPlayer.h"
+#include "platform/engine/Math.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicles/VehicleController.h"
@@ -45,8 +46,8 @@ void ParkingPrecisionFinalDestination::SetSensorsListening(bool on) {
   }
 }
 
-void ParkingPrecisionFinalDestination::EnterTrig() { ++hitColsCount; }
-void ParkingPrecisionFinalDestination::ExitTrig() { --hitColsCount; }
+void ParkingPrecisionFinalDestination::EnterTrig() { hitColsCount = Mathf::SaturatingAdd(hitColsCount, 1); }
+void ParkingPrecisionFinalDestination::ExitTrig() { hitColsCount = Mathf::SaturatingSub(hitColsCount, 1); }
 
 void ParkingPrecisionFinalDestination::OnTriggerEnter(Collider& other) {
   if (!other.CompareTag("Player") || reached) return;

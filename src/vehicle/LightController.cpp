@@ -1,7 +1,5 @@
 #include "vehicle/LightController.h"
 
-#include <optional>
-
 #include <fmt/format.h>
 
 #include "core/PlayerPrefsManager.h"
@@ -29,19 +27,13 @@ void Show(const Ref<GameObject>& image, bool on) {
   if (GameObject* go = image.get()) go->SetActive(on);
 }
 
+// The lamp whose state sets the blink phase: the first of the list that still exists. An
+// empty list has none, and then nothing blinks for it (neither the lamps nor the image).
 const GameObject* FirstLamp(const std::vector<Ref<GameObject>>& lamps) {
   for (const Ref<GameObject>& lamp : lamps) {
     if (const GameObject* go = lamp.get()) return go;
   }
   return nullptr;
-}
-
-// Whether the blink is in its lit phase: the first lamp decides; a vehicle without lamps
-// for that side blinks by its HUD image alone. Nothing at all: no phase.
-std::optional<bool> Lit(const GameObject* firstLamp, const Ref<GameObject>& image) {
-  if (firstLamp) return firstLamp->activeSelf();
-  if (const GameObject* go = image.get()) return go->activeSelf();
-  return std::nullopt;
 }
 
 const char* StateName(LightController::IndState state) {
@@ -77,27 +69,28 @@ void LightController::Update() {
 void LightController::IndicatorFunction() {
   switch (indicatorState) {
     case IndState::LeftInd:
-      if (std::optional<bool> lit = Lit(FirstLamp(leftInd), LeftIndImage)) {
-        SetAll(leftInd, !*lit);
-        Show(LeftIndImage, !*lit);
+      if (const GameObject* first = FirstLamp(leftInd)) {
+        const bool lit = first->activeSelf();
+        SetAll(leftInd, !lit);
+        Show(LeftIndImage, !lit);
       }
       break;
     case IndState::RightInd:
-      if (std::optional<bool> lit = Lit(FirstLamp(rightInd), RightIndImage)) {
-        SetAll(rightInd, !*lit);
-        Show(RightIndImage, !*lit);
+      if (const GameObject* first = FirstLamp(rightInd)) {
+        const bool lit = first->activeSelf();
+        SetAll(rightInd, !lit);
+        Show(RightIndImage, !lit);
       }
       break;
-    case IndState::DoubleInd: {
-      const GameObject* first = FirstLamp(leftInd);
-      if (!first) first = FirstLamp(rightInd);
-      if (std::optional<bool> lit = Lit(first, DoubleIndImage)) {
-        SetAll(leftInd, !*lit);
-        SetAll(rightInd, !*lit);
-        Show(DoubleIndImage, !*lit);
+    case IndState::DoubleInd:
+      // The hazard phase follows the left lamps alone.
+      if (const GameObject* first = FirstLamp(leftInd)) {
+        const bool lit = first->activeSelf();
+        SetAll(leftInd, !lit);
+        SetAll(rightInd, !lit);
+        Show(DoubleIndImage, !lit);
       }
       break;
-    }
     case IndState::None:
       SetAll(leftInd, false);
       SetAll(rightInd, false);
@@ -129,7 +122,8 @@ void LightController::frontLightsToggle() {
 }
 
 // ---------------------------------------------------------------- sounds
-// The sound switch only keeps new sounds from starting; a toggle can always stop its sound.
+// Every sound but the silent reverse one needs the sound switch on; with it off an operation
+// does nothing at all, so a toggle neither starts nor stops its sound.
 
 AudioSource* LightController::Live(const Ref<AudioSource>& source) {
   AudioSource* s = source.get();
@@ -164,20 +158,20 @@ void LightController::playHornSound() {
 }
 
 void LightController::playWiperSound() {
+  if (!PlayerPrefsManager::GetSound()) return;
   if (Live(windShieldSource)) {
     StopSound(windShieldSource);
     return;
   }
-  if (!PlayerPrefsManager::GetSound()) return;
   windShieldSource = CreateAudioSource("windShieldSound", kMinDistance, 1.0f, windShieldClip, true, true, false);
 }
 
 void LightController::playIndicatorSound() {
+  if (!PlayerPrefsManager::GetSound()) return;
   if (Live(indicatorSource)) {
     if (indicatorState == IndState::None) StopSound(indicatorSource);
     return;
   }
-  if (!PlayerPrefsManager::GetSound()) return;
   indicatorSource = CreateAudioSource("indicatorSound", kMinDistance, 1.0f, indicatorClip, true, true, false);
 }
 

@@ -124,8 +124,9 @@ void ToggleControls::GearboxGUI() {
 }
 
 void ToggleControls::GearChange() {
-  // A damaged stored mode counts as automatic, so the next one is manual.
-  oldIndex = oldIndex >= kManual && oldIndex < kAutomatic ? oldIndex + 1 : kManual;
+  // One step on, wrapping from automatic back to manual. A damaged stored mode moves on the
+  // same way: above automatic it wraps to manual, below manual it climbs by one.
+  oldIndex = oldIndex >= kAutomatic ? kManual : oldIndex + 1;
   Prefs::SetInt(kGearboxKey, oldIndex);
   ApplyGearboxMode(oldIndex);
   GearboxGUI();

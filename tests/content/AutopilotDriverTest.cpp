@@ -10,6 +10,7 @@
 #include "content/AutopilotDriver.h"
 #include "content/ContentData.h"
 #include "content/GameContent.h"
+#include "content/GameSceneTest.h"
 #include "core/GameConstantsAndEnums.h"
 #include "core/GameControllerScript.h"
 #include "core/Level.h"
@@ -34,26 +35,8 @@ namespace {
 
 using GameState = GameControllerScript::GameState;
 
-class AutopilotDriverTest : public ::testing::Test {
+class AutopilotDriverTest : public GameSceneTest {
  protected:
-  void SetUp() override {
-    Constants::adsCounter = 0;
-    RegisterGameContent(world.engine());
-    Analytics::Initialise("k", "s");
-  }
-
-  // Boots on a fresh profile, then opens `level` in the level scene and waits for play.
-  GameControllerScript& Play(int level) {
-    SceneManager::LoadScene(0);
-    world.StepSeconds(0.3f);
-    PlayerPrefsManager::SetSelectedLevel(level);
-    SceneManager::LoadScene(2);
-    world.StepSeconds(0.7f);
-    GameControllerScript* gc = FindObjectOfType<GameControllerScript>();
-    EXPECT_NE(gc, nullptr);
-    return *gc;
-  }
-
   // Puts the player's car at a pose with no speed, as the scenario runner's place step does.
   VehicleController& Place(Vector3 at, float yaw) {
     VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
@@ -81,8 +64,6 @@ class AutopilotDriverTest : public ::testing::Test {
     ParkingLevelManager* parking = FindObjectOfType<ParkingLevelManager>();
     return parking ? parking->hitsCount : 0;
   }
-
-  TestWorld world;
 };
 
 TEST_F(AutopilotDriverTest, ParksInEachKindOfBayFromTwentyMetresAwayAtAnAngle) {
@@ -93,10 +74,10 @@ TEST_F(AutopilotDriverTest, ParksInEachKindOfBayFromTwentyMetresAwayAtAnAngle) {
     float yaw;
     const char* bay;
   } cases[] = {
-      {"the precision bay", 0, {-426, 0, -289}, 30.0f, "PrecisionBay"},
-      {"the hard-parking bay", 15, {-414, 0, 73}, 340.0f, "ParkingDestination"},
-      {"a career destination with its precision bay", 6, {-12, 0, -346}, 45.0f, "PrecisionBay"},
-      {"a career level's five checkpoints, then its destination", 5, {-60, 0, -420}, 0.0f, "Destination"},
+      {"the precision bay", 0, {-426, 0, -289}, 30.0f, "the blue bay"},
+      {"the hard-parking bay", 15, {-414, 0, 73}, 340.0f, "the parking spot"},
+      {"a career destination with its precision bay", 9, {88, 0, -346}, 45.0f, "the blue bay"},
+      {"a career level's five checkpoints, then its destination", 5, {-60, 0, -420}, 0.0f, "the green marker"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -123,21 +104,21 @@ TEST_F(AutopilotDriverTest, BacksInWhereTheBayAsksForIt) {
     VehicleController& car = Place({-186, 0, -281}, 20.0f);
     EXPECT_TRUE(DriveUntilCleared(gc));
     EXPECT_LT(std::abs(Mathf::DeltaAngle(car.transform().eulerAngles().y, 180.0f)), 2.0f);
-    EXPECT_TRUE(world.LogContains("Autopilot: driving to PrecisionBay (reverse)"));
+    EXPECT_TRUE(world.LogContains("Autopilot: driving to the blue bay (reverse)"));
   }
   // A plain destination that must be backed into, with no precision bay beside it.
   {
-    GameControllerScript& gc = Play(6);
+    GameControllerScript& gc = Play(9);
     auto* plain = FindObjectOfType<FinalDestination>();
     auto* bay = FindObjectOfType<ParkingPrecisionFinalDestination>();
     ASSERT_NE(plain, nullptr);
     ASSERT_NE(bay, nullptr);
     bay->gameObject().SetActive(false);
     plain->reverseParking = true;
-    VehicleController& car = Place({14, 0, -344}, 300.0f);
+    VehicleController& car = Place({114, 0, -344}, 300.0f);
     world.ClearLog();
     EXPECT_TRUE(DriveUntilCleared(gc));
-    EXPECT_TRUE(world.LogContains("Autopilot: driving to Destination (reverse)"));
+    EXPECT_TRUE(world.LogContains("Autopilot: driving to the green marker (reverse)"));
     EXPECT_FALSE(world.LogContains("Reverse into the spot")) << "it never came in nose first";
     const float facing = car.transform().eulerAngles().y;
     EXPECT_GT(std::abs(Mathf::DeltaAngle(facing, plain->transform().eulerAngles().y)), 135.0f);
@@ -195,7 +176,7 @@ TEST_F(AutopilotDriverTest, GivesUpWithItsLogLineWhenTheBayCannotBeReached) {
   car->GetComponent<Autopilot>()->timeLimit = 6.0f;
   world.StepSeconds(7.0f);
   EXPECT_EQ(AutopilotDriver::State(), "gave up");
-  EXPECT_TRUE(world.LogContains("Autopilot: gave up after 6 s: no way to PrecisionBay"));
+  EXPECT_TRUE(world.LogContains("Autopilot: gave up after 6 s: no way to the blue bay"));
   EXPECT_EQ(gc.state(), GameState::isGamePlay);
 }
 

@@ -9,6 +9,7 @@
 #include "core/Level.h"
 #include "core/LevelController.h"
 #include "core/PlayerPrefsManager.h"
+#include "objectives/FinalDestination.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneQueries.h"
@@ -75,6 +76,21 @@ TEST_F(LevelSceneTest, ParkingInThePrecisionBayClearsTheFirstLevel) {
   EXPECT_TRUE(PlayerPrefsManager::GetLevelCompleted(0));
   EXPECT_TRUE(world.LogContains("Analytics: C_L_0"));
   EXPECT_FALSE(Prefs::HasKey("LvlCompleteAdCallDB"));  // no interstitial on the first level of a run
+}
+
+TEST_F(LevelSceneTest, EachCareerLevelOpensWithItsOwnReverseParkingRule) {
+  // Career 3 asks to back into its bay, Career 5 does not; all career levels share one trigger.
+  struct Case {
+    int level;
+    bool reverse;
+  };
+  for (Case c : {Case{7, true}, Case{9, false}, Case{7, true}}) {
+    SCOPED_TRACE(c.level);
+    Play(c.level);
+    FinalDestination* plain = FindObjectOfType<FinalDestination>();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->reverseParking, c.reverse);
+  }
 }
 
 }  // namespace

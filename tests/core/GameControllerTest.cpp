@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
 #include "ads/ZORAdCaller.h"
 #include "core/GameEventListener.h"
 #include "core/MiniLevelScene.h"
@@ -170,6 +175,127 @@ TEST_F(GameControllerTest, TheEngineButtonNeverReopensAnEndedLevel) {
   EXPECT_EQ(again.state(), State::isGamePlay);
 }
 
+TEST_F(GameControllerTest, ALevelEndsAtMostOnce) {
+  // Each script ends the level and then tries to put it back in play; a clear afterwards
+  // must find it ended.
+  struct Case {
+    const char* name;
+    std::function<void(GameControllerScript&)> endAndReopen;
+  };
+  const std::vector<Case> cases = {
+      {"engine button, then a failure within the loading wait",
+       [&](GameControllerScript& gc) {
+         gc.toggleEngine();
+         gc.LevelFailed();
+         world.StepSeconds(0.6f);  // the pending start of play comes due
+       }},
+      {"resume after a failure",
+       [&](GameControllerScript& gc) {
+         UntilPlay();
+         gc.LevelFailed();
+         gc.pauseElements(2);
+       }},
+      {"pause and resume after a clear",
+       [&](GameControllerScript& gc) {
+         UntilPlay();
+         gc.LevelClear();
+         gc.pauseGame();
+         gc.pauseElements(2);
+       }},
+      {"engine button after the game-over dialog began loading",
+       [&](GameControllerScript& gc) {
+         UntilPlay();
+         gc.LevelFailed();
+         gc.gameOverMenu(9);  // an unknown action stops in the loading state
+         gc.toggleEngine();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int ends = 0;
+    GameEventListener clears(scene.onLevelClear), fails(scene.onLevelFail);
+    for (GameEventListener* record : {&clears, &fails}) {
+      record->RegisterSelf();
+      record->AddTarget([&] { ++ends; });
+    }
+    Prefs::SetInt("Cash", 5000);
+    GameControllerScript& gc = Open(0);
+    c.endAndReopen(gc);
+    const int cash = P::GetCash();
+    EXPECT_NE(gc.state(), State::isGamePlay);
+    gc.LevelClear();
+    gc.LevelFailed();
+    EXPECT_EQ(P::GetCash(), cash);
+    EXPECT_EQ(ends, 1);
+    EXPECT_NE(gc.state(), State::isGamePlay);
+  }
+}
+
+TEST_F(GameControllerTest, TheLastCheckpointStartsAsTheSpawnPoint) {
+  GameControllerScript& gc = Open(2);
+  ASSERT_TRUE(gc.lastCheckpoint);
+  EXPECT_EQ(gc.lastCheckpoint.get(), scene.levels[2]->instantiationPoint.get());
+}
+
+TEST_F(GameControllerTest, AStoredLevelOutsideTheListOpensLevelZeroAndEverythingNamesIt) {
+  for (int stored : {999, -1, std::numeric_limits<int>::max()}) {
+    SCOPED_TRACE(stored);
+    world.ClearLog();
+    GameControllerScript& gc = Open(stored);
+    EXPECT_EQ(gc.level.get(), scene.levels[0]);
+    EXPECT_TRUE(world.LogContains("Analytics: S_L_0"));
+    EXPECT_FALSE(world.LogContains("Analytics: S_L_" + std::to_string(stored)));
+    EXPECT_EQ(gc.levelNumber->text, "Level 1");
+    UntilPlay();
+    gc.LevelClear();
+    EXPECT_TRUE(world.LogContains("Analytics: C_L_0"));
+    EXPECT_TRUE(P::GetLevelCompleted(0));
+    EXPECT_TRUE(P::GetLevelUnlocked(1));
+    gc.NextLevel();
+    EXPECT_EQ(P::GetSelectedLevel(), 1);
+    world.Step(2);  // the asynchronous load lands before the next open
+  }
+  world.ClearLog();
+  GameControllerScript& gc = Open(999);
+  UntilPlay();
+  gc.LevelFailed();
+  EXPECT_TRUE(world.LogContains("Analytics: F_L_0"));
+}
+
+TEST_F(GameControllerTest, RewardsNearTheTopOfTheIntRangeStayThere) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  Prefs::SetInt("Cash", kMax - 1000);
+  Prefs::SetInt("Score", kMax - 1);
+  GameControllerScript& gc = Open(0);
+  UntilPlay();
+  gc.LevelClear();
+  EXPECT_EQ(P::GetCash(), kMax);
+  EXPECT_EQ(Prefs::GetInt("Score"), kMax);
+  EXPECT_EQ(gc.levelClearScore->text, std::to_string(kMax));
+  gc.GetDoubleReward();
+  EXPECT_EQ(P::GetCash(), kMax);
+}
+
+TEST_F(GameControllerTest, WithoutALevelListTheStoredNumberStaysInRange) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  scene.modes.clear();
+  scene.freeRoamIndex = -1;
+  GameControllerScript& gc = Open(kMax);
+  EXPECT_EQ(gc.levelNumber->text, "Level " + std::to_string(kMax));
+  UntilPlay();
+  gc.LevelClear();
+  EXPECT_TRUE(P::GetLevelUnlocked(kMax));
+  gc.NextLevel();
+  EXPECT_EQ(P::GetSelectedLevel(), kMax);
+  world.Step(2);
+  Open(kMax);
+  UntilPlay();
+  scene.gc->LevelClear();
+  scene.gc->levelClearMenu(2);  // no next level to go to: back to the menu
+  world.Step(2);
+  EXPECT_TRUE(LoadPending(1));
+}
+
 TEST_F(GameControllerTest, NextLevelFollowsTheListLengthRule) {
   scene.modes.assign(10, ModeType::Career);
   scene.freeRoamIndex = -1;
@@ -191,11 +317,11 @@ TEST_F(GameControllerTest, NextLevelFollowsTheListLengthRule) {
 
 TEST_F(GameControllerTest, ParkingLevelsSpawnFromTheParkingArrayAndWireTheVehicle) {
   P::SetSelectedVehicle(1);
-  GameControllerScript& gc = Open(0);
-  int spawned = 0;
+  std::vector<GameObject*> raised;  // what the channel carried at each raise
   GameEventListener record(scene.onCar);
   record.RegisterSelf();
-  record.AddTarget([&] { ++spawned; });
+  record.AddTarget([&] { raised.push_back(scene.onCar->toAssign.get()); });
+  GameControllerScript& gc = Open(0);
   UntilPlay();
   VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
   ASSERT_NE(car, nullptr);
@@ -209,9 +335,10 @@ TEST_F(GameControllerTest, ParkingLevelsSpawnFromTheParkingArrayAndWireTheVehicl
   EXPECT_TRUE(scene.parking->isParkingMode);
   EXPECT_FALSE(car->engineRunning());
   EXPECT_TRUE(car->canControl);
-  // The spawn raised its channel before play began; a raise reaches this record only later.
-  EXPECT_EQ(scene.onCar->toAssign.get(), &car->gameObject());
-  (void)spawned;
+  // One spawn, one raise, carrying the spawned vehicle.
+  world.StepSeconds(1.0f);
+  ASSERT_EQ(raised.size(), 1u);
+  EXPECT_EQ(raised.front(), &car->gameObject());
 }
 
 TEST_F(GameControllerTest, AMultiplayerEntrySpawnsNothing) {

@@ -113,7 +113,7 @@ TEST_F(LevelSetupTest, ALevelEventResponseAnswersOnlyForTheCurrentLevel) {
   int answered[2] = {0, 0};
   world.AddScene(5, "Responses", [&](Scene& s) {
     for (int i = 0; i < 2; ++i) {
-      GameObject& go = s.CreateObject("L" + std::to_string(i));
+      GameObject& go = s.CreateObject(i == 0 ? "L0" : "L1");
       go.AddComponent<Level>().currentLevel = i == 1;
       auto& response = go.AddComponent<LevelEventResponse>();
       response.listener.Event = channel;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -92,6 +93,18 @@ TEST_F(ParkingLevelTest, NoChancesAtAllFailsOneSecondAfterTheFirstHit) {
   StepUntilTime(world, hits->times[0] + 1.05);
   EXPECT_EQ(state(), GameState::isGameOver);
   EXPECT_EQ(fails->count(), 1);
+}
+
+TEST_F(ParkingLevelTest, AChanceCountAtTheBottomOfTheIntRangeCountsAsNone) {
+  constexpr int kMin = std::numeric_limits<int>::min();
+  ASSERT_NO_FATAL_FAILURE(Open({.hitsAllowed = kMin}));
+  Obstacle("Cone", Vector3(0.0f, 0.0f, 6.0f));
+  Freeze();
+  DriveToZ(4.0f);
+  ASSERT_EQ(hits->count(), 1);
+  EXPECT_EQ(chances->text, "0/" + std::to_string(kMin));
+  StepUntilTime(world, hits->times[0] + 1.05);
+  EXPECT_EQ(state(), GameState::isGameOver);
 }
 
 // Hits reported while the failure is pending (by a second reporter, such as a trailer's)

@@ -105,5 +105,21 @@ INSTANTIATE_TEST_SUITE_P(Modes, HitsByMode,
                                            ModeCase{"FreeRoam", ModeType::FreeRoam, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(HitDetectTest, AVehicleNeverGivenTheGameplayControllerReportsHitsAsOutsideParking) {
+  TestWorld world;
+  world.Build([] { MakeGround(); });
+  VehicleController& car = MakeCar("Car");
+  hitDetect& reporter = car.gameObject().AddComponent<hitDetect>();
+  GameObject& wall = world.Create("Wall");
+  wall.transform().SetPosition({0, 1, 6});
+  wall.AddComponent<BoxCollider>().SetSize({6, 2, 1});
+  world.Step();
+  car.canControl = false;
+  car.rigidbody()->SetVelocity({0, 0, 6});
+  EXPECT_TRUE(world.StepUntil([&] { return !reporter.allowHit(); }, 1.5f))
+      << "the hit was reported, as in any mode but parking";
+  EXPECT_TRUE(hitDetect::isCollided);
+}
+
 }  // namespace
 }  // namespace kerbside

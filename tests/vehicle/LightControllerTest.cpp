@@ -127,17 +127,39 @@ TEST_F(LightControllerTest, HazardLightsBlinkBothSidesWithTheirImage) {
   EXPECT_FALSE(v.doubleImage->activeSelf());
 }
 
-TEST(IndicatorPressTest, AVehicleWithoutLampsStillBlinksItsHudImage) {
-  TestWorld bare;
-  VehicleLights car;
-  bare.Build([&] { car = VehicleLights::Build(bare.Create("Bike")); });
-  for (auto* list : {&car.lights->leftInd, &car.lights->rightInd}) list->clear();
-  bare.Step();
-  car.lights->leftIndOn();
-  bare.StepSeconds(1.05f);
-  EXPECT_FALSE(car.leftImage->activeSelf()) << "shown by the press, the first blink step turns it off";
-  bare.StepSeconds(0.3f);
-  EXPECT_TRUE(car.leftImage->activeSelf());
+TEST(IndicatorPressTest, AnEmptyLampListBlinksNothing) {
+  struct Case {
+    const char* name;
+    bool clearLeft, clearRight;
+    char press;  // L left, D hazard
+  };
+  for (Case c : {Case{"left, no lamps at all", true, true, 'L'}, Case{"hazard, no left lamps", true, false, 'D'}}) {
+    SCOPED_TRACE(c.name);
+    TestWorld bare;
+    VehicleLights car;
+    bare.Build([&] { car = VehicleLights::Build(bare.Create("Bike")); });
+    if (c.clearLeft) car.lights->leftInd.clear();
+    if (c.clearRight) car.lights->rightInd.clear();
+    bare.Step();
+    if (c.press == 'L') car.lights->leftIndOn();
+    if (c.press == 'D') car.lights->doubleIndicators();
+    GameObject* image = c.press == 'L' ? car.leftImage : car.doubleImage;
+    for (float wait : {1.05f, 0.3f, 0.3f}) {
+      bare.StepSeconds(wait);
+      EXPECT_TRUE(image->activeSelf()) << "left as the press showed it";
+      EXPECT_TRUE(VehicleLights::All(car.lights->rightInd, false));
+    }
+  }
+}
+
+TEST_F(LightControllerTest, TheHazardPhaseFollowsTheFirstLeftLamp) {
+  lights().doubleIndicators();
+  // Out of step on purpose: the left lamps dark, the right ones lit.
+  VehicleLights::SetAll(lights().rightInd, true);
+  world.StepSeconds(1.05f);
+  EXPECT_TRUE(VehicleLights::All(lights().leftInd, true));
+  EXPECT_TRUE(VehicleLights::All(lights().rightInd, true));
+  EXPECT_TRUE(v.doubleImage->activeSelf());
 }
 
 TEST_F(LightControllerTest, FrontLightsToggleWithTheirImageAndSwitchSound) {

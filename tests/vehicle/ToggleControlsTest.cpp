@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -110,16 +113,30 @@ TEST_F(ToggleControlsTest, AStoredModeOnlyChangesTheIconAndNameUntilTheModeIsCha
   EXPECT_EQ(world.store().GetInt("GearBoxEntry", -1), 0);
 }
 
-TEST_F(ToggleControlsTest, ADamagedStoredModeShowsAsAutomaticAndTheNextIsManual) {
-  world.store().SetInt("GearBoxEntry", 7);
-  OpenPanel();
-  EXPECT_EQ(panel->gearText->text, "Automatic Gear");
-  EXPECT_TRUE(world.LogContains("GearBoxEntry holds 7, which is no gearbox mode"));
-  panel->GearChange();
-  EXPECT_EQ(panel->oldIndex, 0);
-  EXPECT_EQ(world.store().GetInt("GearBoxEntry", -1), 0);
-  EXPECT_EQ(panel->gearText->text, "Manual Gear");
-  EXPECT_FALSE(settings().automaticGear);
+TEST_F(ToggleControlsTest, ADamagedStoredModeShowsAsAutomaticAndTheButtonMovesItOnByOne) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  struct Case {
+    int stored;
+    int next;  // past automatic wraps to manual; below manual climbs by one
+    const char* nextText;
+    bool automaticGear, autoReverse;
+  };
+  for (Case c : {Case{7, 0, "Manual Gear", false, false}, Case{kMax, 0, "Manual Gear", false, false},
+                 Case{-3, -2, "Automatic Gear", true, true}, Case{-1, 0, "Manual Gear", false, false},
+                 Case{kMin, kMin + 1, "Automatic Gear", true, true}}) {
+    SCOPED_TRACE(c.stored);
+    world.store().SetInt("GearBoxEntry", c.stored);
+    OpenPanel();
+    EXPECT_EQ(panel->gearText->text, "Automatic Gear");
+    EXPECT_TRUE(world.LogContains(fmt::format("GearBoxEntry holds {0}, which is no gearbox mode", c.stored)));
+    panel->GearChange();
+    EXPECT_EQ(panel->oldIndex, c.next);
+    EXPECT_EQ(world.store().GetInt("GearBoxEntry", 99), c.next);
+    EXPECT_EQ(panel->gearText->text, c.nextText);
+    EXPECT_EQ(settings().automaticGear, c.automaticGear);
+    EXPECT_EQ(settings().autoReverse, c.autoReverse);
+  }
 }
 
 TEST_F(ToggleControlsTest, TogglesSwitchTheSteeringInputOnlyWhenTurnedOn) {

@@ -64,6 +64,10 @@ struct VehicleLights {
     return v;
   }
 
+  static void SetAll(const std::vector<Ref<GameObject>>& lamps, bool on) {
+    for (const Ref<GameObject>& lamp : lamps) lamp->SetActive(on);
+  }
+
   static bool All(const std::vector<Ref<GameObject>>& lamps, bool on) {
     for (const Ref<GameObject>& lamp : lamps) {
       if (!lamp || lamp->activeSelf() != on) return false;

@@ -142,12 +142,20 @@ TEST_F(VehicleSoundsTest, WithTheSoundSwitchOffOnlyTheSilentReverseSoundIsMade) 
   EXPECT_FLOAT_EQ(v.Sounds("reverseSound").front()->volume(), 0.0f);
 }
 
-TEST_F(VehicleSoundsTest, AToggleStillStopsItsSoundAfterTheSwitchWasTurnedOff) {
+TEST_F(VehicleSoundsTest, WithTheSwitchOffTheWiperAndIndicatorTogglesLeaveTheirSoundsAlone) {
   lights().playWiperSound();
   lights().leftIndOn();
   world.store().SetInt("Sound", 0);
   lights().playWiperSound();
-  lights().leftIndOn();
+  lights().leftIndOn();  // the indicator itself still goes off
+  world.Step();
+  EXPECT_EQ(lights().indicatorState, LightController::IndState::None);
+  EXPECT_EQ(v.Sounds("windShieldSound").size(), 1u);
+  EXPECT_EQ(v.Sounds("indicatorSound").size(), 1u);
+  // With the switch on again the toggles work as before.
+  world.store().SetInt("Sound", 1);
+  lights().playWiperSound();
+  lights().playIndicatorSound();
   world.Step();
   EXPECT_TRUE(v.Sounds("windShieldSound").empty());
   EXPECT_TRUE(v.Sounds("indicatorSound").empty());

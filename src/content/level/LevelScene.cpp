@@ -49,6 +49,8 @@ void LevelSceneBuilder::Build() {
   Guidance();
   Levels();
   UnlockPopup();
+  PassengerStops();
+  Hazards();
   Wire();
   Layout();
 }

@@ -1,10 +1,12 @@
 #pragma once
 // Builds the level scene (build index 2) in steps that hand each other the
 // objects they wire together. The steps live in LevelScene.cpp (order, ground,
-// controllers, cameras, wiring), LevelSceneHud.cpp (HUD and dialogs) and
+// controllers, cameras, wiring), LevelSceneHud.cpp (HUD and dialogs),
 // LevelSceneObjectives.cpp (parking mode, destinations, water, levels),
 // LevelSceneGuidance.cpp (career checkpoints, arrow, route, minimap camera and
-// countdowns) and LevelSceneUnlockPopup.cpp (the new-mode popup). A new
+// countdowns), LevelSceneUnlockPopup.cpp (the new-mode popup),
+// LevelScenePassengers.cpp (passenger stops) and LevelSceneHazards.cpp (damage,
+// the speed budget, props). A new
 // kind of content gets a step and a file of its own.
 
 #include <string>
@@ -87,6 +89,11 @@ class LevelSceneBuilder {
   void Countdown(const LevelEntry& entry, GameObject& elements);
   // ---- the new-mode popup after a level clear ----
   void UnlockPopup();
+  // ---- passenger stops (LevelScenePassengers.cpp) ----
+  void PassengerStops();
+  // ---- damage, the speed budget, props and parked cars' wheels (LevelSceneHazards.cpp) ----
+  void Hazards();
+  void ParkedCarWheels(GameObject& car, float speed);
   // ---- wiring the controllers together ----
   void Wire();
   // ---- where the HUD sits on screen (LevelSceneLayout.cpp) ----

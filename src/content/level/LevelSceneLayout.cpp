@@ -44,6 +44,7 @@ void LevelSceneBuilder::Layout() {
       {"MusicOff", Anchor::TopRight, {-142, 22}, {10, 10}},
       {"WatchVideo", Anchor::TopRight, {-16, 72}, {64, 60}},
       {"WatchVideo/Close", Anchor::Center, {0, 0}, {44, 40}},
+      {"SkipLevel", Anchor::TopRight, {-16, 142}, small},
       // Lamp and indicator lights under the level number.
       {"LeftIndicatorIcon", Anchor::Top, {-70, 96}, {44, 22}},
       {"HazardIcon", Anchor::Top, {0, 96}, {60, 22}},

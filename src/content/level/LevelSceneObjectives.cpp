@@ -8,6 +8,7 @@
 #include "content/ContentScenes.h"
 #include "content/GameAssets.h"
 #include "content/PlaceAtMarker.h"
+#include "content/ReverseParkingRule.h"
 #include "content/SceneKit.h"
 #include "content/level/LevelSceneBuilder.h"
 #include "core/GameControllerScript.h"
@@ -192,6 +193,7 @@ void LevelSceneBuilder::Obstacle(const ObstacleEntry& o, Transform& parent) {
     go = &kit::Solid(scene_, "Barrier", &parent, o.pose, {2.6f, 1.0f, 0.3f}, kBarrier);
   } else if (o.kind == "parkedCar") {
     go = &kit::Solid(scene_, "ParkedCar", &parent, o.pose, {1.8f, 1.4f, 4.3f}, kParkedCar);
+    ParkedCarWheels(*go, o.wheelSpeed);
   } else {
     go = &kit::Solid(scene_, "Kerb", &parent, o.pose, {3.0f, 0.15f, 0.3f}, kKerb);
   }
@@ -235,7 +237,10 @@ void LevelSceneBuilder::Levels() {
       level.toDoOnStartLevel.AddPersistent(place, "Apply");
       // With checkpoints, the last one switches the destination on.
       if (entry.checkpoints.empty()) level.toOpen.emplace_back(plain_->gameObject());
-      plain_->reverseParking = entry.reverseParking;
+      auto& rule = go.AddComponent<ReverseParkingRule>();
+      rule.destination = Ref<FinalDestination>(*plain_);
+      rule.reverseParking = entry.reverseParking;
+      level.toDoOnStartLevel.AddPersistent(rule, "Apply");
     }
     if (entry.tutorialHand) Tutorial(level, elements);
     levelController_->allLevels.emplace_back(level);

@@ -48,6 +48,10 @@ inline constexpr float Rad2Deg = 180.0f / PI;
 
 float Clamp(float v, float lo, float hi);
 int Clamp(int v, int lo, int hi);
+// a + b held at the ends of the int range instead of overflowing (money, score, counters
+// and level numbers read from a profile that may hold anything).
+int SaturatingAdd(int a, int b);
+int SaturatingSub(int a, int b);
 float Clamp01(float v);
 float Lerp(float a, float b, float t);
 float LerpUnclamped(float a, float b, float t);

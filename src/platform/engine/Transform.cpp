@@ -9,11 +9,31 @@
 
 namespace kerbside {
 
+Transform::~Transform() {
+  if (watcher_) watcher_->TransformGone(*this);
+}
+
+void Transform::Watch(TransformWatcher& watcher) {
+  watcher_ = &watcher;
+  ++watchCount_;
+}
+
+void Transform::Unwatch() {
+  if (watchCount_ > 0 && --watchCount_ == 0) {
+    watcher_ = nullptr;
+    moveReported_ = false;
+  }
+}
+
 void Transform::MarkDirty() {
   // Walk the subtree: every descendant's world pose moved with this one.
   dirty_ = true;
   ++changeVersion_;
   ++anyChangeVersion_;
+  if (watcher_ && !moveReported_) {
+    moveReported_ = true;
+    watcher_->TransformMoved(*this);
+  }
   for (Transform* child : children_) child->MarkDirty();
 }
 

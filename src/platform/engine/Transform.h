@@ -15,8 +15,25 @@ namespace kerbside {
 
 enum class Space { World, Self };
 
+class Transform;
+
+// A system that keeps its own copy of some transforms' poses (the physics world) and wants
+// to hear which of them moved, instead of comparing them all before every query.
+class TransformWatcher {
+ public:
+  // The first change of `t`'s world pose since the watcher last cleared its report.
+  virtual void TransformMoved(Transform& t) = 0;
+  // `t` goes away while still watched.
+  virtual void TransformGone(Transform& t) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 class Transform : public Component {
  public:
+  ~Transform() override;
+
   Vector3 position() const;
   void SetPosition(const Vector3& p);
   const Vector3& localPosition() const { return localPosition_; }
@@ -77,6 +94,14 @@ class Transform : public Component {
   // when nothing has moved.
   static uint64_t anyChangeVersion() { return anyChangeVersion_; }
 
+  // One watcher per transform; Watch and Unwatch count, so several members of the same
+  // system can follow one transform. A move is reported once until ClearMoveReport.
+  void Watch(TransformWatcher& watcher);
+  void Unwatch();
+  bool watched() const { return watchCount_ > 0; }
+  bool moveReported() const { return moveReported_; }
+  void ClearMoveReport() { moveReported_ = false; }
+
   nlohmann::json Inspect() const override;
 
  private:
@@ -98,6 +123,9 @@ class Transform : public Component {
   mutable Vector3 worldScale_{1.0f};
   uint64_t changeVersion_ = 0;
   static inline uint64_t anyChangeVersion_ = 0;
+  TransformWatcher* watcher_ = nullptr;
+  int watchCount_ = 0;
+  bool moveReported_ = false;
 };
 
 }  // namespace kerbside

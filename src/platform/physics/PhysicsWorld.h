@@ -10,6 +10,8 @@
 //      collision begin and end events.
 // Only pairs in which one side moves are considered: a dynamic or kinematic body, a
 // trigger riding on one, or a collider that has been moved through its transform.
+// Between steps the world watches its members' transforms, so a query brings Bullet up to
+// date with only what moved since the last query or step.
 
 #include <functional>
 #include <memory>
@@ -18,6 +20,7 @@
 #include "platform/engine/EngineSystem.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Transform.h"
 #include "platform/physics/CollisionFilter.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/RaycastHit.h"
@@ -41,7 +44,7 @@ class Rigidbody;
 // Whether a query reports triggers: as Physics::queriesHitTriggers says, never, or always.
 enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
 
-class PhysicsWorld : public EngineSystem {
+class PhysicsWorld : public EngineSystem, private TransformWatcher {
  public:
   PhysicsWorld();
   ~PhysicsWorld() override;
@@ -79,7 +82,8 @@ class PhysicsWorld : public EngineSystem {
   // inside a step). Returns the hit object or nullptr.
   const btCollisionObject* RaycastInsideStep(const Vector3& from, const Vector3& to, const btCollisionObject* ignore,
                                              Vector3& point, Vector3& normal, float& fraction);
-  // Brings Bullet up to date with moved transforms now (queries do this by themselves).
+  // Brings Bullet up to date with the transforms moved since the last query or step now
+  // (queries do this by themselves).
   void SyncTransforms();
 
   CollisionFilter& filter() { return filter_; }
@@ -120,8 +124,16 @@ class PhysicsWorld : public EngineSystem {
     std::function<void()> lost;
   };
 
+  // Every member, in the step: poses, layers and the speeds of colliders moved by hand.
   void Sync(float dt);
+  // Only the members on transforms reported moved since the last sync.
+  void SyncMoved();
   void SyncBody(Rigidbody& r);
+  void SyncCollider(Collider& c, float dt, std::vector<Collider*>& rehome);
+  void TransformMoved(Transform& t) override;
+  void TransformGone(Transform& t) override;
+  void Unwatch(Transform& t);
+  void ClearMoved();
   void WriteBack();
   void ScanContacts();
   void JoinCollider(Collider& c);
@@ -148,7 +160,7 @@ class PhysicsWorld : public EngineSystem {
   CollisionFilter filter_;
   ContactTracker contacts_;
   Vector3 gravity_{0.0f, -9.81f, 0.0f};
-  uint64_t syncedTransforms_ = ~0ull;  // Transform::anyChangeVersion() at the last query sync
+  std::vector<Transform*> movedTransforms_;  // watched, moved since the last sync, each once
   int stepCount_ = 0;
 };
 

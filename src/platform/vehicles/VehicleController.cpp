@@ -347,6 +347,9 @@ void VehicleController::OnCollisionEnter(const Collision& collision) {
   if (!useDamage || !collision.gameObject) return;
   if (!damageFilter.Contains(collision.gameObject->layer())) return;
   if (collision.MaxContactSpeed() < minimumCollisionForce) return;
+  // Several colliders of either side begin touching in the same step: one crash, one hit.
+  if (damageStep_ == Time::fixedTime) return;
+  damageStep_ = Time::fixedTime;
   ++damageCount_;
   if (VehicleDamageReceiver* receiver = FindDamageReceiver()) receiver->TakeDamage();
 }

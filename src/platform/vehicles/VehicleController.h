@@ -143,6 +143,7 @@ class VehicleController : public Behaviour {
   float steerAngle_ = 0.0f;
   float nitrous_ = 1.0f;
   int damageCount_ = 0;
+  double damageStep_ = -1.0;  // fixed time of the step that last counted a damaging collision
 };
 
 }  // namespace kerbside

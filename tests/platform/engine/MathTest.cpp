@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "platform/engine/Layers.h"
@@ -36,6 +37,18 @@ TEST(MathTest, AnglesWrap) {
   EXPECT_FLOAT_EQ(Mathf::DeltaAngle(0, 180), 180);
   EXPECT_NEAR(Quat::Angle(Quat::Euler(0, 359, 0), Quat::Euler(0, 1, 0)), 2.0f, 1e-2f);
   EXPECT_NEAR(Vec3::SignedAngle(Vec3::forward, Vec3::right, Vec3::up), 90.0f, 1e-3f);
+}
+
+TEST(MathTest, SaturatingAddHoldsAtTheEndsOfTheIntRange) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  struct Case {
+    int a, b, sum;
+  };
+  for (Case c : {Case{5000, 2000, 7000}, Case{kMax - 1000, 2000, kMax}, Case{kMax, 1, kMax}, Case{kMax, kMax, kMax},
+                 Case{kMin + 5, -10, kMin}, Case{kMin, -1, kMin}, Case{kMax, kMin, -1}, Case{-3, 1, -2}}) {
+    EXPECT_EQ(Mathf::SaturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
+  }
 }
 
 TEST(MathTest, HierarchyComposesPoses) {

@@ -86,6 +86,52 @@ TEST_F(QueryTest, RaysSeeCollidersWhereTheirTransformsAreNowWithoutAStep) {
   EXPECT_TRUE(Physics::Raycast(Vector3(3, 0, 0), Vec3::forward, 10.0f));
 }
 
+// Between steps a ray brings up to date only what moved since the last query or step; each
+// case moves things between rays in a way that must still be seen.
+TEST_F(QueryTest, RaysBetweenStepsFollowEveryKindOfMove) {
+  auto hitName = [](Vector3 from) {
+    RaycastHit hit;
+    return Physics::Raycast(from, Vec3::forward, hit, 20.0f) ? hit.gameObject()->name() : std::string("-");
+  };
+  // A box under a parent that moves: the child's pose changes with it.
+  GameObject& holder = world.Create("Holder");
+  GameObject& held = world.Create("Held", &holder.transform());
+  held.transform().SetLocalPosition(Vector3(0, 0, 5));
+  held.AddComponent<BoxCollider>();
+  // A kinematic body with a child collider, moved by its root.
+  GameObject& car = world.Create("Car");
+  car.transform().SetPosition(Vector3(10, 0, 5));
+  car.AddComponent<Rigidbody>().SetKinematic(true);
+  GameObject& cab = world.Create("Cab", &car.transform());
+  cab.AddComponent<BoxCollider>();
+  GameObject& stray = Box("Stray", Vector3(20, 0, 5));
+  ASSERT_EQ(hitName(Vector3(0, 0, 0)), "Held");
+  ASSERT_EQ(hitName(Vector3(10, 0, 0)), "Cab");
+  ASSERT_EQ(hitName(Vector3(20, 0, 0)), "Stray");
+
+  holder.transform().SetPosition(Vector3(30, 0, 0));
+  car.transform().SetPosition(Vector3(40, 0, 5));
+  car.transform().SetPosition(Vector3(50, 0, 5));  // twice before the next ray: the last place counts
+  stray.transform().SetPosition(Vector3(60, 0, 5));
+  stray.SetActive(false);  // moved and then taken out before any ray saw the move
+  EXPECT_EQ(hitName(Vector3(0, 0, 0)), "-");
+  EXPECT_EQ(hitName(Vector3(30, 0, 0)), "Held");
+  EXPECT_EQ(hitName(Vector3(10, 0, 0)), "-");
+  EXPECT_EQ(hitName(Vector3(40, 0, 0)), "-");
+  EXPECT_EQ(hitName(Vector3(50, 0, 0)), "Cab");
+  EXPECT_EQ(hitName(Vector3(60, 0, 0)), "-");
+
+  // Moved and destroyed before the next ray; then a move after a step.
+  stray.SetActive(true);
+  stray.transform().SetPosition(Vector3(70, 0, 5));
+  Destroy(stray);
+  world.Step();
+  EXPECT_EQ(hitName(Vector3(70, 0, 0)), "-");
+  holder.transform().SetPosition(Vector3(80, 0, 0));
+  EXPECT_EQ(hitName(Vector3(80, 0, 0)), "Held");
+  EXPECT_EQ(hitName(Vector3(30, 0, 0)), "-");
+}
+
 TEST_F(QueryTest, RaysReportTheChildColliderOfABodyAndItsBody) {
   GameObject& car = world.Create("Car");
   car.transform().SetPosition(Vector3(0, 0, 10));

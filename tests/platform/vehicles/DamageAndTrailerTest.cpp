@@ -57,6 +57,22 @@ TEST_F(DamageTest, AHardCollisionCallsTheDamageReceiverOnce) {
   EXPECT_EQ(car->damageCount(), 0);
 }
 
+TEST_F(DamageTest, AWallOfSeveralCollidersHitAtOnceIsOneHit) {
+  GameObject& wall = world.Create("Wall");
+  wall.transform().SetPosition(Vector3(0.0f, 1.0f, 10.0f));
+  for (float x : {-1.0f, 1.0f}) {
+    GameObject& part = world.Create("Part", &wall.transform());
+    part.transform().SetLocalPosition(Vector3(x, 0.0f, 0.0f));
+    part.AddComponent<BoxCollider>().SetSize(Vector3(2.0f, 2.0f, 1.0f));
+  }
+  car->canControl = false;
+  car->rigidbody()->SetVelocity(Vector3(0.0f, 0.0f, 12.0f));
+  world.StepSeconds(1.5f);
+  EXPECT_LT(car->transform().position().z, 8.0f) << "it did hit the wall";
+  EXPECT_EQ(counter->hits, 1);
+  EXPECT_EQ(car->damageCount(), 1);
+}
+
 TEST_F(DamageTest, ASoftCollisionDoesNot) {
   RamWall(3.0f);
   EXPECT_GT(car->transform().position().z, 5.0f) << "it did reach the wall";
