@@ -2,12 +2,17 @@
 #   make demo   build Release and play the headless demo
 #   make test   build with AddressSanitizer + UndefinedBehaviorSanitizer and run every test
 #   make play   build Release and play the game in a window
+# Also: make rooms (run the room server, ROOMS_ARGS="--port 7811 ..."), make bench,
+#       make fuzz (libFuzzer targets in a clang tree, FUZZ_SECONDS per target).
 
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 ASAN_DIR := build/asan
+FUZZ_DIR := build/fuzz
+FUZZ_SECONDS ?= 60
+ROOMS_ARGS ?=
 
-.PHONY: demo test play setup release-config release game asan bench clean
+.PHONY: demo test play setup release-config release game asan bench rooms fuzz clean
 
 setup:
 	@scripts/setup.sh
@@ -37,6 +42,15 @@ test: asan
 
 bench: release
 	@for b in $(RELEASE_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
+
+rooms: release
+	$(RELEASE_DIR)/src/server/kerbside-rooms $(ROOMS_ARGS)
+
+fuzz: setup
+	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DKERBSIDE_FUZZ=ON -DKERBSIDE_TESTS=OFF -DKERBSIDE_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
+	@scripts/fuzz.sh $(FUZZ_SECONDS) $(FUZZ_DIR)
 
 clean:
 	rm -rf build

@@ -4,6 +4,7 @@
 #include "platform/engine/Config.h"
 #include "platform/engine/Paths.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/net/RoomService.h"
 
 namespace kerbside {
 
@@ -17,6 +18,7 @@ GameHost::GameHost(const HostOptions& options) {
   store_ = &engine_->AddSystem<SettingsStore>(dataDir_ / "profile.sqlite");
   device_ = &engine_->AddSystem<Device>();
   device_->SetNetworkMode(options.offline ? NetworkMode::Offline : Device::ModeFromConfig());
+  engine_->AddSystem<RoomService>().SetServerAddress(options.roomsAddress);
   RegisterGameContent(*engine_);
 }
 

@@ -17,6 +17,7 @@ struct HostOptions {
   uint64_t seed = 1;
   bool offline = false;
   std::string settingsFile;  // empty: data/settings.json of the content
+  std::string roomsAddress;  // HOST:PORT of the room server; empty: the settings file's
 };
 
 class GameHost {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <map>
+#include <thread>
 
 #include "app/runner/ScriptReader.h"
 #include "app/runner/StepFields.h"
@@ -152,6 +153,7 @@ json ScenarioRunner::Execute(StepFields& step, const std::string& op) {
       {"delete_pref", &ScenarioRunner::DeletePref},
       {"autopilot", &ScenarioRunner::Autopilot},
       {"ads", &ScenarioRunner::Ads},
+      {"until", &ScenarioRunner::Until},
       {"dump", &ScenarioRunner::Dump},
   };
   auto it = kSteps.find(op);
@@ -161,10 +163,25 @@ json ScenarioRunner::Execute(StepFields& step, const std::string& op) {
 
 void ScenarioRunner::RunFrames(int frames) {
   for (int i = 0; i < frames; ++i) {
-    ApplyDrive();
-    engine_.Step(frameTime_);
+    if (realTime_) PaceFrame();
+    RunFrame();
     if (engine_.quitRequested()) break;
   }
+}
+
+void ScenarioRunner::RunFrame() {
+  ApplyDrive();
+  engine_.Step(frameTime_);
+}
+
+void ScenarioRunner::PaceFrame() {
+  using clock = std::chrono::steady_clock;
+  const auto now = clock::now();
+  const auto frame = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(frameTime_));
+  // Far behind (a slow frame, a pause between steps): start counting again from now.
+  if (!paceDeadline_ || now - *paceDeadline_ > frame * 10) paceDeadline_ = now;
+  std::this_thread::sleep_until(*paceDeadline_);
+  *paceDeadline_ += frame;
 }
 
 void ScenarioRunner::ApplyDrive() {

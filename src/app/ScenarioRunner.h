@@ -33,6 +33,13 @@
 //       fill rate 0-1, load delay, how a shown ad ends, its length; answers {"ads":{...}}
 //       with every network's settings, the ad on screen ("showing") and the banners. The
 //       house ad's close button is "Ads/AdScreen/Panel/Close" (before the end it skips)
+//   {"op":"until","object":P[,"active":B],"timeout":S}   runs frames, paced to real time,
+//   {"op":"until","object":P,"type":T,"field":F,"equals":V,"timeout":S}   until the object at
+//   {"op":"until","log":L,"timeout":S}   path P is active (or, with "active":false, no object
+//       there is), until field F (dotted, e.g. "room") of the first T on it equals V, or until a
+//       log line containing L appears; for waiting on the world outside (a room server, another
+//       player). S real seconds at most (default 10), else an error once they have passed
+//       -> {"ok":"until","frames":N,"time":T,"waited":W}    W real seconds
 //   {"op":"dump","what":"prefs"|"log"|"scene"|"object"|"find"|"texts"|"buttons"[,"object":P][,"type":T]}
 //       -> {"prefs":{...}}, {"log":[...]} (the log lines since the last log dump),
 //          {"scene":{...}} (open build indices, time scale, game time, frame count),
@@ -54,6 +61,7 @@
 // text) or a failed read is answered as an error and ends the run. Blank lines are skipped
 // without an answer; if the game asks to quit, the run ends with {"ok":"quit"}.
 
+#include <chrono>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -78,6 +86,10 @@ class ScenarioRunner {
 
   // Runs on the current engine, whose content is registered; answers go to `out`.
   explicit ScenarioRunner(std::ostream& out, float frameTime = kDefaultFrameTime);
+
+  // With real time on, every frame takes at least its frame time on the clock, as in a
+  // window, so that other programs on the network see the game's time pass as it does.
+  void SetRealTime(bool on) { realTime_ = on; }
   ~ScenarioRunner();
   ScenarioRunner(const ScenarioRunner&) = delete;
   ScenarioRunner& operator=(const ScenarioRunner&) = delete;
@@ -118,6 +130,7 @@ class ScenarioRunner {
   nlohmann::json DeletePref(StepFields& step);
   nlohmann::json Autopilot(StepFields& step);
   nlohmann::json Ads(StepFields& step);
+  nlohmann::json Until(StepFields& step);
   nlohmann::json Dump(StepFields& step);
   nlohmann::json DumpObject(StepFields& step);
   nlohmann::json DumpFind(StepFields& step);
@@ -126,6 +139,9 @@ class ScenarioRunner {
 
   // Runs `frames` frames, first handing the script's driving input to a newly spawned vehicle.
   void RunFrames(int frames);
+  void RunFrame();
+  // Waits until the clock has caught up with the frames run since pacing began.
+  void PaceFrame();
   void ApplyDrive();
   void Write(const nlohmann::json& answer);
   // Answers the next line, which could not be read as a step, with an error.
@@ -136,6 +152,8 @@ class ScenarioRunner {
   Engine& engine_;
   int line_ = 0;
   int errors_ = 0;
+  bool realTime_ = false;
+  std::optional<std::chrono::steady_clock::time_point> paceDeadline_;
   size_t logMark_ = 0;
   std::optional<DriveInput> drive_;
   Ref<VehicleController> driven_;  // the vehicle the drive input was last given to

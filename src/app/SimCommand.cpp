@@ -34,8 +34,10 @@ int RunSim(const SimOptions& options) {
   host.dataDir = options.dataDir;
   host.seed = options.seed;
   host.offline = options.offline;
+  host.roomsAddress = options.rooms;
   GameHost game(host);
   ScenarioRunner runner(std::cout, options.dt);
+  runner.SetRealTime(options.realTime);
   runner.Boot();
   return runner.Run(interactive ? std::cin : file);
 }

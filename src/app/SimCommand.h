@@ -16,6 +16,8 @@ struct SimOptions {
   bool offline = false;
   std::string script;        // a file, or "-" for standard input
   std::string remoteConfig;  // empty: the settings file's choice
+  std::string rooms;         // HOST:PORT of the room server; empty: the settings file's
+  bool realTime = false;     // frames take their length on the clock
 };
 
 // Returns the process exit status: 0 when every step ran, 2 when any was refused.

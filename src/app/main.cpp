@@ -10,6 +10,7 @@
 #include "app/DemoCommand.h"
 #include "app/SimCommand.h"
 #include "app/play/PlayCommand.h"
+#include "platform/net/wire/ServerAddress.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Kerbside: a driving and parking game"};
@@ -32,6 +33,12 @@ int main(int argc, char** argv) {
   simCommand->add_option("--script", sim.script, "The script file, or - for standard input")->required();
   simCommand->add_option("--remote-config", sim.remoteConfig, "Remote configuration for the analytics: a file, or an http or https URL")
       ->check(CLI::ExistingFile);
+  simCommand->add_option("--rooms", sim.rooms, "Room server of online free roam, HOST:PORT (default: the settings file's)")
+      ->check([](const std::string& text) {
+        std::string error;
+        return kerbside::net::ParseServerAddress(text, &error) ? std::string() : error;
+      });
+  simCommand->add_flag("--realtime", sim.realTime, "Let every frame take its length on the clock, as in a window");
 
   kerbside::PlayOptions play;
   CLI::App* playCommand = kerbside::AddPlayCommand(app, play);

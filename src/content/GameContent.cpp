@@ -2,6 +2,7 @@
 
 #include "content/ContentScenes.h"
 #include "content/GameAssets.h"
+#include "content/NetworkVehicleTemplates.h"
 #include "content/SceneKit.h"
 #include "content/ValueAssetsData.h"
 #include "content/VehicleTemplates.h"
@@ -56,6 +57,7 @@ void RegisterGameContent(Engine& engine) {
   RegisterClips();
   RegisterMaterials();
   RegisterPrefabs();
+  NetworkVehicleTemplates::Register();
   LoadValueAssets(GameAssets::Get(), Paths::ContentDir() / "values.json");
   engine.buildSettings().Add(0, "Boot", &BuildBootScene);
   engine.buildSettings().Add(1, "MainMenu", &BuildMainMenuScene);

@@ -51,6 +51,7 @@ void LevelSceneBuilder::Build() {
   UnlockPopup();
   PassengerStops();
   Hazards();
+  Online();
   Wire();
   Layout();
 }

@@ -5,9 +5,9 @@
 // LevelSceneObjectives.cpp (parking mode, destinations, water, levels),
 // LevelSceneGuidance.cpp (career checkpoints, arrow, route, minimap camera and
 // countdowns), LevelSceneUnlockPopup.cpp (the new-mode popup),
-// LevelScenePassengers.cpp (passenger stops) and LevelSceneHazards.cpp (damage,
-// the speed budget, props). A new
-// kind of content gets a step and a file of its own.
+// LevelScenePassengers.cpp (passenger stops), LevelSceneHazards.cpp (damage,
+// the speed budget, props) and LevelSceneOnline.cpp (the lobby and the networked
+// match). A new kind of content gets a step and a file of its own.
 
 #include <string>
 #include <vector>
@@ -94,6 +94,8 @@ class LevelSceneBuilder {
   // ---- damage, the speed budget, props and parked cars' wheels (LevelSceneHazards.cpp) ----
   void Hazards();
   void ParkedCarWheels(GameObject& car, float speed);
+  // ---- online free roam: the lobby canvas, spawn points and message box ----
+  void Online();
   // ---- wiring the controllers together ----
   void Wire();
   // ---- where the HUD sits on screen (LevelSceneLayout.cpp) ----
