@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "app/DemoMenu.h"
 #include "app/GameHost.h"
 #include "content/AutopilotDriver.h"
 #include "content/ContentData.h"
@@ -20,6 +21,7 @@
 #include "core/GameControllerScript.h"
 #include "core/GameEventListener.h"
 #include "core/PlayerPrefsManager.h"
+#include "menus/MainMenuScript.h"
 #include "objectives/ParkingFinalDestination.h"
 #include "objectives/ParkingLevelManager.h"
 #include "objectives/ParkingPrecisionFinalDestination.h"
@@ -36,8 +38,11 @@ namespace kerbside {
 namespace {
 
 constexpr float kFrame = 1.0f / 90.0f;
-// The levels the demo plays, one of each kind: easy parking, career, hard parking.
-constexpr int kDemoLevels[] = {0, 5, 15};
+// The levels the demo plays, chosen in the menu as a fresh player can: the five easy
+// parking levels, whose last one opens career, then the first career mission.
+constexpr int kDemoLevels[] = {0, 1, 2, 3, 4, 5};
+// The vehicle the demo buys in the showroom once the cash allows, and drives from then on.
+constexpr int kWantedVehicle = 1;
 constexpr float kLoadLimit = 10.0f;    // seconds for a scene to open and play to begin
 constexpr float kLevelLimit = 180.0f;  // seconds the autopilot gets for one level
 constexpr float kAfterLevel = 1.5f;    // seconds to stay on the end-of-level dialog
@@ -89,6 +94,10 @@ std::string Goal(const LevelEntry& level) {
     case ModeType::EasyParking:
       return fmt::format("Goal: park lined up inside the blue bay; {}.", Bumps(level.hitsAllowed));
     case ModeType::Career:
+      if (!level.checkpoints.empty()) {
+        return fmt::format("Goal: pass the {} checkpoints in order, then stop in the green marker.",
+                           level.checkpoints.size());
+      }
       return fmt::format("Goal: {} the green marker around the blue bay and stop in it for a moment.",
                          level.reverseParking ? "back into" : "drive to");
     case ModeType::HardParking:
@@ -204,11 +213,13 @@ class DemoRun {
     if (entry) std::printf("            %s\n", Goal(*entry).c_str());
 
     cleared_ = failed_ = parkedSaid_ = false;
+    const int opened = scenesOpened_;
+    if (auto error = DemoMenu::StartLevel(index, kWantedVehicle, [this](const std::string& text) { Say(text); })) {
+      Say("The menu did not start the level: " + *error);
+      return false;
+    }
     before_ = IntPrefs();
     cashBefore_ = PlayerPrefsManager::GetCash();
-    PlayerPrefsManager::SetSelectedLevel(index);
-    const int opened = scenesOpened_;
-    SceneManager::LoadSceneAsync(2);
     auto playing = [&] {
       GameControllerScript* gc = FindObjectOfType<GameControllerScript>();
       return scenesOpened_ > opened && gc && gc->state() == GameControllerScript::GameState::isGamePlay &&
@@ -238,6 +249,17 @@ class DemoRun {
     if (!ended) Say(fmt::format("Time is up after {:.0f} s", kLevelLimit));
     AutopilotDriver::Off();
     StepFor(kAfterLevel);
+    // Home to the menu, where the next level is chosen.
+    const int left = scenesOpened_;
+    if (auto error = DemoMenu::BackToMenu()) {
+      Say("Could not leave the level: " + *error);
+      return false;
+    }
+    if (!StepUntil([&] { return scenesOpened_ > left && FindObjectOfType<MainMenuScript>(); }, kLoadLimit)) {
+      Say("The main menu did not open");
+      return false;
+    }
+    Frame();  // the menu's first frame
     return cleared_;
   }
 
@@ -338,8 +360,9 @@ int RunDemo(const DemoOptions& options) {
   double gameTime = 0.0;
   {
     GameHost game(host);
-    std::printf("Kerbside demo: the autopilot plays an easy parking level, a career mission and a hard\n"
-                "parking level on %s profile (%s).\n\n",
+    std::printf("Kerbside demo: through the main menu, as a new player, the autopilot plays the five easy\n"
+                "parking levels, which open career, and the first career mission, buying the Saloon once the\n"
+                "cash allows, on %s profile (%s).\n\n",
                 temp.empty() ? "your" : "a fresh", game.dataDir().c_str());
     DemoRun run(game);
     if (run.Boot()) {

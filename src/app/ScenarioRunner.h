@@ -40,11 +40,13 @@
 //       log line containing L appears; for waiting on the world outside (a room server, another
 //       player). S real seconds at most (default 10), else an error once they have passed
 //       -> {"ok":"until","frames":N,"time":T,"waited":W}    W real seconds
-//   {"op":"dump","what":"prefs"|"log"|"scene"|"object"|"find"[,"object":P][,"type":T]}
+//   {"op":"dump","what":"prefs"|"log"|"scene"|"object"|"find"|"texts"|"buttons"[,"object":P][,"type":T]}
 //       -> {"prefs":{...}}, {"log":[...]} (the log lines since the last log dump),
 //          {"scene":{...}} (open build indices, time scale, game time, frame count),
 //          {"object":{...}} (P's path, active flags, position, yaw and each component's
-//          Inspect), {"find":[...]} (paths of the objects carrying a T, active or not)
+//          Inspect), {"find":[...]} (paths of the objects carrying a T, active or not),
+//          {"texts":[{"path","text"}...]} (every text shown on screen now) and
+//          {"buttons":[{"path","label"}...]} (every button a player could press now)
 // Every other step answers {"ok":"<op>", ...}; each answer is flushed as it is written.
 //
 // Paths: the names of objects from a scene root joined by "/". Where siblings (or roots of
@@ -132,6 +134,8 @@ class ScenarioRunner {
   nlohmann::json Dump(StepFields& step);
   nlohmann::json DumpObject(StepFields& step);
   nlohmann::json DumpFind(StepFields& step);
+  nlohmann::json DumpTexts();
+  nlohmann::json DumpButtons();
 
   // Runs `frames` frames, first handing the script's driving input to a newly spawned vehicle.
   void RunFrames(int frames);

@@ -6,6 +6,7 @@
 #include "ads/HouseAdScreen.h"
 #include "content/GameAssets.h"
 #include "content/SceneKit.h"
+#include "platform/ui/RectTransform.h"
 #include "core/RemoteConfigController.h"
 #include "platform/engine/Config.h"
 #include "platform/engine/Scene.h"
@@ -29,6 +30,9 @@ AdsCallerManager::Ids SecondNetworkIds(const char* platform) {
 
 GameObject& Strip(Scene& scene, const std::string& name, Transform& parent, BannerStrip& strip, Ref<Text>& label) {
   GameObject& panel = kit::Panel(scene, name, parent, false);
+  // Along the screen's top or bottom edge, as a banner is shown.
+  panel.AddComponent<RectTransform>().Set(name == "Top" ? RectTransform::Anchor::Top : RectTransform::Anchor::Bottom,
+                                          {0, 0}, {728, 90});
   kit::Icon(scene, "Background", panel.transform(), "banner_strip");
   label = Ref<Text>(kit::Label(scene, "Label", panel.transform(), ""));
   kit::ButtonTo(scene, "Press", panel.transform(), "", strip, "Press");

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "content/AutopilotStops.h"
 #include "missions/PassengerPickupController.h"
+#include "objectives/Checkpoint.h"
 #include "objectives/FinalDestination.h"
 #include "objectives/ParkingFinalDestination.h"
 #include "objectives/ParkingPrecisionFinalDestination.h"
@@ -67,6 +70,28 @@ Plan BackInto(const FinalDestination& plain, const VehicleController& car) {
   return plan;
 }
 
+// The chain of checkpoints the current level still wants passed, or nullptr.
+Checkpoint* ActiveChain() {
+  for (Checkpoint* chain : FindObjectsOfType<Checkpoint>()) {
+    Transform* next = chain->isCurrentLevel ? chain->Current() : nullptr;
+    if (next && next->gameObject().activeInHierarchy()) return chain;
+  }
+  return nullptr;
+}
+
+// Rides on the vehicle while the autopilot works through checkpoints: once it has passed
+// one, it sets off for the next checkpoint, or for the destination after the last.
+class AutopilotLegs : public Behaviour {
+ public:
+  void Update() override {
+    Autopilot* pilot = GetComponent<Autopilot>();
+    if (!onLeg || !pilot || pilot->state() != Autopilot::State::Arrived) return;
+    onLeg = false;
+    if (auto error = AutopilotDriver::DriveToDestination()) Debug::LogWarning("Autopilot: " + *error);
+  }
+  bool onLeg = false;
+};
+
 }  // namespace
 
 std::optional<std::string> AutopilotDriver::DriveToDestination() {
@@ -94,10 +119,18 @@ std::optional<std::string> AutopilotDriver::DriveToFinalDestination(VehicleContr
   ParkingPrecisionFinalDestination* precision = FindObjectOfType<ParkingPrecisionFinalDestination>();
   ParkingFinalDestination* hard = FindObjectOfType<ParkingFinalDestination>();
   FinalDestination* plain = FindObjectOfType<FinalDestination>();
-  if (!precision && !hard && !plain) return std::string(kNoDestination);
+  Checkpoint* chain = ActiveChain();
+  if (!precision && !hard && !plain && !chain) return std::string(kNoDestination);
 
   Plan plan;
-  if (plain && plain->reverseParking) {
+  if (chain) {
+    // Through the next checkpoint first, lined up with its gate.
+    Transform& next = *chain->Current();
+    plan.position = next.position();
+    plan.yaw = YawOf(next);
+    plan.finalStraight = 3.0f;
+    plan.name = fmt::format("checkpoint {0}", chain->CPIndex + 1);
+  } else if (plain && plain->reverseParking) {
     // Backing in is asked for: that wins over a precision bay at the same place, which
     // would want the vehicle facing into it.
     plan = BackInto(*plain, *car);
@@ -123,6 +156,15 @@ std::optional<std::string> AutopilotDriver::DriveToFinalDestination(VehicleContr
     return (precisionRef && precisionRef->reached) || (hardRef && hardRef->reached) ||
            (plainRef && plainRef->levelIsOver);
   };
+  AutopilotLegs* legs = car->GetComponent<AutopilotLegs>();
+  if (!legs) legs = &car->gameObject().AddComponent<AutopilotLegs>();
+  legs->onLeg = chain != nullptr;
+  if (chain) {
+    // A checkpoint counts once the chain has moved past it.
+    Ref<Checkpoint> chainRef(chain);
+    const int index = chain->CPIndex;
+    pilot->reached = [chainRef, index] { return !chainRef || chainRef->CPIndex > index; };
+  }
   pilot->DriveTo(plan.position, plan.yaw, plan.arrival, plan.name);
   return std::nullopt;
 }
@@ -146,6 +188,7 @@ void AutopilotDriver::Off() {
   VehicleController* car = VehicleRegistry::ActivePlayerVehicle();
   if (AutopilotStops* round = car ? car->GetComponent<AutopilotStops>() : nullptr) round->End();
   Autopilot* pilot = car ? car->GetComponent<Autopilot>() : nullptr;
+  if (AutopilotLegs* legs = car ? car->GetComponent<AutopilotLegs>() : nullptr) legs->onLeg = false;
   if (!pilot || pilot->state() == Autopilot::State::Off) return;
   pilot->Stop();
   Debug::Log("Autopilot: off");

@@ -3,6 +3,7 @@
 // it there, so that whichever destination trigger the level uses completes: it finds the
 // active destination trigger of the level scene, works out the pose and direction the
 // trigger asks for (backing in where it must), and hands them to the vehicle's autopilot.
+// In a level with checkpoints it drives through them in order first (AutopilotLegs).
 // A level with passenger stops is driven stop by stop first (AutopilotStops), waiting at
 // each while the passengers board or get off. Progress and the outcome are written to the
 // debug log as lines starting "Autopilot: ", naming the destination as a player sees it

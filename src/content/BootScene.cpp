@@ -2,7 +2,6 @@
 #include "content/AdsContent.h"
 #include "content/ContentScenes.h"
 #include "content/GameAssets.h"
-#include "content/QuickPlay.h"
 #include "content/SceneKit.h"
 #include "core/StartingScene.h"
 #include "platform/engine/Scene.h"
@@ -29,17 +28,6 @@ void BuildBootScene(Scene& scene) {
   // The ad-caller manager, the house-ad screen and the remote configuration live for the whole run.
   BuildPersistentAds(scene, assets);
   BuildRemoteConfig(scene, assets);
-}
-
-void BuildMainMenuScene(Scene& scene) {
-  GameObject& canvas = kit::Canvas(scene, "MenuCanvas");
-  Text& title = kit::Label(scene, "Title", canvas.transform(), "Kerbside");
-  title.fontSize = 72;
-  kit::Label(scene, "Tagline", canvas.transform(), "Park it. Drive it.");
-  auto& play = canvas.AddComponent<QuickPlay>();
-  kit::ButtonTo(scene, "Play", canvas.transform(), "Play", play, "Play");
-  kit::Label(scene, "Keys", canvas.transform(), "Arrows or WASD drive, space is the handbrake");
-  AddAdManager(scene);
 }
 
 void BuildEnvironmentScene(Scene& scene) { scene.CreateObject("Environment"); }

@@ -27,6 +27,17 @@ Vector3 VectorOf(const json& j) {
   return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()};
 }
 
+Color ColorOf(const json& j) {
+  if (!j.is_array() || j.size() < 3 || j.size() > 4) throw std::runtime_error("a colour is [r, g, b] or [r, g, b, a]");
+  return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>(), j.size() > 3 ? j.at(3).get<float>() : 1.0f};
+}
+
+std::vector<Color> ColorsOf(const json& look, const char* key) {
+  std::vector<Color> colors;
+  for (const json& c : look.value(key, json::array())) colors.push_back(ColorOf(c));
+  return colors;
+}
+
 std::string ReadFile(const std::filesystem::path& path, std::vector<std::string>& errors) {
   std::ifstream in(path);
   if (!in) {
@@ -66,14 +77,31 @@ std::vector<VehicleEntry> ContentData::ParseVehicles(const std::string& text, st
   std::vector<VehicleEntry> vehicles;
   json doc = ParseDocument(text, "vehicles", errors);
   const json& list = doc.contains("vehicles") ? doc["vehicles"] : json::array();
+  // The shared garage palette; a palette that cannot be read leaves the vehicles plain.
+  VehicleEntry palette;
+  try {
+    const json look = doc.value("look", json::object());
+    palette.paints = ColorsOf(look, "paints");
+    palette.windowTints = ColorsOf(look, "windowTints");
+    palette.rimColors = ColorsOf(look, "rimColors");
+    palette.caliperColors = ColorsOf(look, "caliperColors");
+    for (const json& p : look.value("plates", json::array())) {
+      palette.plates.push_back({p.value("name", "Plate"), ColorOf(p.at("color"))});
+    }
+  } catch (const std::exception& e) {
+    errors.push_back(std::string("look: ") + e.what());
+    palette = VehicleEntry{};
+  }
   for (size_t i = 0; i < list.size(); ++i) {
     try {
       const json& v = list[i];
-      VehicleEntry s;
+      VehicleEntry s = palette;
+      s.index = static_cast<int>(vehicles.size());
       s.name = v.at("name").get<std::string>();
       s.price = v.value("price", 0);
       auto c = v.value("color", std::vector<float>{1, 1, 1});
       if (c.size() >= 3) s.color = {c[0], c[1], c[2], 1.0f};
+      s.paints.insert(s.paints.begin(), s.color);
       if (v.contains("body")) s.body = VectorOf(v["body"]);
       s.mass = v.value("mass", s.mass);
       s.wheelBase = v.value("wheelBase", s.wheelBase);
@@ -127,6 +155,9 @@ LevelCatalogue ContentData::ParseLevels(const std::string& text, std::vector<std
         obstacle.wheelSpeed = o.value("wheelSpeed", 0.0f);
         s.obstacles.push_back(obstacle);
       }
+      for (const json& c : l.value("checkpoints", json::array())) s.checkpoints.push_back(PoseOf(c));
+      s.timer = l.value("timer", 0.0f);
+      if (!(s.timer >= 0.0f)) throw std::runtime_error("timer must be 0 or more seconds");
       for (const json& o : l.value("passengerStops", json::array())) {
         PassengerStopEntry stop;
         const std::string kind = o.at("kind").get<std::string>();
@@ -165,7 +196,57 @@ LevelCatalogue ContentData::ParseLevels(const std::string& text, std::vector<std
   return catalogue;
 }
 
+MenuCatalogue ContentData::ParseMenu(const std::string& text, std::vector<std::string>& errors) {
+  MenuCatalogue menu;
+  json doc = ParseDocument(text, "menu", errors);
+  const json links = doc.value("links", json::object());
+  menu.socialLink = links.value("social", "");
+  menu.shareLink = links.value("share", "");
+  menu.storeLink = links.value("store", "");
+  const json messages = doc.value("messages", json::object());
+  menu.lessCashMessage = messages.value("lessCash", menu.lessCashMessage);
+  menu.selectVehicleMessage = messages.value("selectVehicle", menu.selectVehicleMessage);
+  const json& modes = doc.contains("modes") ? doc["modes"] : json::array();
+  for (size_t i = 0; i < modes.size(); ++i) {
+    try {
+      const json& m = modes[i];
+      ModeEntry entry;
+      std::string name = m.at("mode").get<std::string>();
+      auto parsed = ModeTypeFromString(name);
+      if (!parsed) throw std::runtime_error("unknown mode \"" + name + "\"");
+      // The level screen finds a mode by its number, so the list keeps ModeType order.
+      if (static_cast<size_t>(*parsed) != i) throw std::runtime_error("modes must be listed in ModeType order");
+      entry.mode = *parsed;
+      entry.title = m.value("title", name);
+      entry.firstLevel = m.at("firstLevel").get<int>();
+      entry.unlockAllAtOnce = m.value("unlockAllAtOnce", false);
+      entry.sprite = m.value("sprite", "");
+      entry.lockText = m.value("lockText", "");
+      menu.modes.push_back(entry);
+    } catch (const std::exception& e) {
+      errors.push_back("mode " + std::to_string(i) + ": " + e.what());
+      break;
+    }
+  }
+  const json tracks = doc.value("tracks", json::object());
+  for (const auto& [level, track] : tracks.items()) {
+    auto parsed = TracksTypeFromString(track.is_string() ? track.get<std::string>() : "");
+    int index = -1;
+    try {
+      index = std::stoi(level);
+    } catch (const std::exception&) {
+    }
+    if (!parsed || index < 0) {
+      errors.push_back("tracks: \"" + level + "\" is not a level with an environment name");
+      continue;
+    }
+    menu.tracks[index] = *parsed;
+  }
+  return menu;
+}
+
 const std::vector<VehicleEntry>& ContentData::Vehicles() { return LoadOnce("vehicles.json", &ParseVehicles); }
 const LevelCatalogue& ContentData::Levels() { return LoadOnce("levels.json", &ParseLevels); }
+const MenuCatalogue& ContentData::Menu() { return LoadOnce("menu.json", &ParseMenu); }
 
 }  // namespace kerbside

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/GameConstantsAndEnums.h"
 #include "core/GameEvent.h"
 #include "core/GameEventVGameObject.h"
 #include "core/ValueAsset.h"
@@ -29,6 +30,12 @@ struct GameAssets {
   std::map<std::string, std::shared_ptr<FloatValue>> floatValues;
   std::map<std::string, std::shared_ptr<BoolValue>> boolValues;
   std::map<std::string, std::shared_ptr<StringValue>> stringValues;
+  // Raised when the level screen opens, so the mode locks are worked out afresh.
+  std::shared_ptr<GameEvent> onLevelScreenShown = std::make_shared<GameEvent>("onLevelScreenShown");
+
+  // The level whose unlocking opens `mode` ("<mode>UnlockLevel" of data/values.json), or
+  // nullptr for a mode that is open from the start.
+  std::shared_ptr<IntValue> ModeUnlockLevel(ModeType mode) const;
 
   // The assets of the running engine, made on first use.
   static GameAssets& Get();

@@ -30,6 +30,8 @@ void RegisterClips() {
   Resources::RegisterAsset("Audio/Music/level", std::make_shared<AudioClip>("Level music", 150.0f));
   Resources::RegisterAsset("Audio/Music/winning", std::make_shared<AudioClip>("Level cleared", 3.5f));
   Resources::RegisterAsset("Audio/Music/menu", std::make_shared<AudioClip>("Menu music", 120.0f));
+  Resources::RegisterAsset("Audio/Menu/click", std::make_shared<AudioClip>("Click", 0.1f));
+  Resources::RegisterAsset("Audio/Level/checkpoint", std::make_shared<AudioClip>("Checkpoint", 0.6f));
   VehicleTemplates::RegisterClips();
 }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "content/SceneKit.h"
+#include "content/VehicleLook.h"
 #include "content/VehiclePassengers.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Resources.h"
@@ -67,13 +68,7 @@ GameObject& VehicleTemplates::Build(Scene& scene, const VehicleEntry& entry, Veh
 
   const float r = entry.wheelRadius;
   const Vector3 size = entry.body;
-  // The body rides a wheel radius above the axles; its collider is the vehicle's hull.
-  GameObject& body = scene.CreateObject("Body", &car.transform());
-  body.SetTag("Player");
-  if (vehicleLayer >= 0) body.SetLayer(vehicleLayer);
-  body.transform().SetLocalPosition({0.0f, r + size.y * 0.5f, 0.0f});
-  body.AddComponent<BoxCollider>().SetSize(size);
-  kit::Paint(body, size, entry.color);
+  VehicleLook::Shell shell = VehicleLook::BuildShell(scene, car, entry, true);
 
   GameObject& com = scene.CreateObject("CenterOfMass", &car.transform());
   com.transform().SetLocalPosition({0.0f, r + size.y * 0.25f, 0.0f});
@@ -93,26 +88,11 @@ GameObject& VehicleTemplates::Build(Scene& scene, const VehicleEntry& entry, Veh
   }
   if (purpose == VehiclePurpose::Parking) controller.stats.steeringSensitivity = 1.4f;
 
-  const struct {
-    const char* name;
-    float side, end;
-    WheelAxle axle;
-  } corners[] = {{"WheelFL", -1, 1, WheelAxle::Front},
-                 {"WheelFR", 1, 1, WheelAxle::Front},
-                 {"WheelRL", -1, -1, WheelAxle::Rear},
-                 {"WheelRR", 1, -1, WheelAxle::Rear}};
-  auto tyre = std::make_shared<Material>("Tyre");
-  tyre->SetColor({0.08f, 0.08f, 0.08f, 1.0f});
-  for (const auto& c : corners) {
-    GameObject& wheel = scene.CreateObject(c.name, &car.transform());
-    wheel.transform().SetLocalPosition({c.side * entry.track * 0.5f, r, c.end * entry.wheelBase * 0.5f});
-    GameObject& tyreModel = scene.CreateObject("Tyre", &wheel.transform());
-    tyreModel.transform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
-    tyreModel.AddComponent<MeshFilter>().mesh = Mesh::Cylinder(r * 2.0f, 0.25f);
-    tyreModel.AddComponent<MeshRenderer>().SetSharedMaterial(tyre);
+  const WheelAxle axles[4] = {WheelAxle::Front, WheelAxle::Front, WheelAxle::Rear, WheelAxle::Rear};
+  for (int i = 0; i < 4; ++i) {
     VehicleWheel w;
-    w.model = Ref<Transform>(wheel.transform());
-    w.axle = c.axle;
+    w.model = Ref<Transform>(*shell.wheels[i]);
+    w.axle = axles[i];
     w.radius = r;
     controller.wheels.push_back(w);
   }
@@ -144,6 +124,7 @@ GameObject& VehicleTemplates::Build(Scene& scene, const VehicleEntry& entry, Veh
 
   VehiclePassengers::Add(scene, car, entry);
   car.AddComponent<hitDetect>();
+  VehicleLook::Dress(scene, car, shell, entry);
   return car;
 }
 

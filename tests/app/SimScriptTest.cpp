@@ -91,7 +91,7 @@ TEST(SimScriptTest, TheDoubleRewardPaysOnlyForAVideoWatchedToItsEnd) {
   EXPECT_EQ(prefs.at("RewardWacthed").at("int"), 0);
 }
 
-TEST(SimScriptTest, TheMenusPlayButtonOpensTheFirstLevelNotYetCleared) {
+TEST(SimScriptTest, TheMenuOpensTheLevelThePlayerChoosesOnceItIsUnlocked) {
   TestWorld world;
   const std::vector<json> answers = RunScript(world, "menu_play.jsonl");
   std::vector<json> scenes, selected;

@@ -141,12 +141,12 @@ TEST_F(WindowTest, TheBootShowsTheGamesNameOverItsBackground) {
 
 TEST_F(WindowTest, TheMenuShowsItsTitleAndAPlayButton) {
   const Picture menu = Play("--after 1.5");
-  // The corners hold the plain backdrop; the middle band the title and the button.
-  EXPECT_LE(menu.Colours(0, 0, 120, 60), 4u);
-  EXPECT_GT(menu.Colours(240, 160, 720, 380), 12u);
-  // The Play button: a block of its blue across the middle.
-  const int blue = menu.Count(300, 200, 660, 360, [](const uint8_t* p) { return p[2] > 160 && p[0] < 80; });
-  EXPECT_GT(blue, 2000);
+  // The title stands at the top in the middle; the showroom's sky fills the top left corner.
+  EXPECT_GT(menu.Colours(380, 76, 580, 130), 12u);
+  auto buttonBlue = [](const uint8_t* p) { return p[2] > 160 && p[0] < 80; };
+  EXPECT_EQ(menu.Count(0, 0, 120, 60, buttonBlue), 0);
+  // The Play button: a block of its blue at the top of the buttons down the left.
+  EXPECT_GT(menu.Count(30, 115, 240, 170, buttonBlue), 2000);
 }
 
 constexpr const char* kOpenLevel = R"({{"op":"set_pref","key":"SelectedLevel","int":{0}}}

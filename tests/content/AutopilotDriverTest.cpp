@@ -76,7 +76,8 @@ TEST_F(AutopilotDriverTest, ParksInEachKindOfBayFromTwentyMetresAwayAtAnAngle) {
   } cases[] = {
       {"the precision bay", 0, {-426, 0, -289}, 30.0f, "the blue bay"},
       {"the hard-parking bay", 15, {-414, 0, 73}, 340.0f, "the parking spot"},
-      {"a career destination with its precision bay", 5, {-72, 0, -346}, 45.0f, "the blue bay"},
+      {"a career destination with its precision bay", 9, {88, 0, -346}, 45.0f, "the blue bay"},
+      {"a career level's five checkpoints, then its destination", 5, {-60, 0, -420}, 0.0f, "the green marker"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -107,14 +108,14 @@ TEST_F(AutopilotDriverTest, BacksInWhereTheBayAsksForIt) {
   }
   // A plain destination that must be backed into, with no precision bay beside it.
   {
-    GameControllerScript& gc = Play(5);
+    GameControllerScript& gc = Play(9);
     auto* plain = FindObjectOfType<FinalDestination>();
     auto* bay = FindObjectOfType<ParkingPrecisionFinalDestination>();
     ASSERT_NE(plain, nullptr);
     ASSERT_NE(bay, nullptr);
     bay->gameObject().SetActive(false);
     plain->reverseParking = true;
-    VehicleController& car = Place({-46, 0, -344}, 300.0f);
+    VehicleController& car = Place({114, 0, -344}, 300.0f);
     world.ClearLog();
     EXPECT_TRUE(DriveUntilCleared(gc));
     EXPECT_TRUE(world.LogContains("Autopilot: driving to the green marker (reverse)"));

@@ -79,12 +79,12 @@ TEST_F(LevelSceneTest, ParkingInThePrecisionBayClearsTheFirstLevel) {
 }
 
 TEST_F(LevelSceneTest, EachCareerLevelOpensWithItsOwnReverseParkingRule) {
-  // Career 3 asks to back into its bay, Career 1 does not; all career levels share one trigger.
+  // Career 3 asks to back into its bay, Career 5 does not; all career levels share one trigger.
   struct Case {
     int level;
     bool reverse;
   };
-  for (Case c : {Case{7, true}, Case{5, false}, Case{7, true}}) {
+  for (Case c : {Case{7, true}, Case{9, false}, Case{7, true}}) {
     SCOPED_TRACE(c.level);
     Play(c.level);
     FinalDestination* plain = FindObjectOfType<FinalDestination>();

@@ -1,5 +1,6 @@
-// The dump step: preferences, the log, the open scenes, one object, and finding
-// objects by component type.
+// The dump step: preferences, the log, the open scenes, one object, finding
+// objects by component type, and what a player sees on screen: the texts shown
+// and the buttons that can be pressed now.
 
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 
 namespace kerbside {
 
@@ -23,6 +26,8 @@ json ScenarioRunner::Dump(StepFields& step) {
   if (what == "object") return DumpObject(step);
   if (what == "find") return DumpFind(step);
   step.Finish();
+  if (what == "texts") return DumpTexts();
+  if (what == "buttons") return DumpButtons();
   if (what == "prefs") {
     SettingsStore* store = SettingsStore::Current();
     if (!store) throw StepError("the game has no settings store");
@@ -50,7 +55,7 @@ json ScenarioRunner::Dump(StepFields& step) {
               {"frameCount", Time::frameCount},
               {"autopilot", AutopilotDriver::State()}}}};
   }
-  throw StepError(fmt::format("unknown dump \"{}\" (known: prefs, log, scene, object, find)", Cut(what)));
+  throw StepError(fmt::format("unknown dump \"{}\" (known: prefs, log, scene, object, find, texts, buttons)", Cut(what)));
 }
 
 json ScenarioRunner::DumpObject(StepFields& step) {
@@ -85,6 +90,36 @@ json ScenarioRunner::DumpFind(StepFields& step) {
     paths.push_back(PathOf(*last));
   }
   return {{"find", paths}};
+}
+
+json ScenarioRunner::DumpTexts() {
+  json texts = json::array();
+  for (const auto& go : engine_.objects()) {
+    if (!go || go->destroyRequested() || !go->activeInHierarchy()) continue;
+    for (Text* text : go->GetComponents<Text>()) {
+      if (text->IsShown()) texts.push_back({{"path", PathOf(*go)}, {"text", text->text}});
+    }
+  }
+  return {{"texts", texts}};
+}
+
+json ScenarioRunner::DumpButtons() {
+  json buttons = json::array();
+  for (const auto& go : engine_.objects()) {
+    if (!go || go->destroyRequested() || !go->activeInHierarchy()) continue;
+    Button* button = go->GetComponent<Button>();
+    if (!button || !button->IsPointerReachable()) continue;
+    // The label a player reads on it: its first shown text.
+    std::string label;
+    for (Text* text : go->GetComponentsInChildren<Text>()) {
+      if (text->IsShown()) {
+        label = text->text;
+        break;
+      }
+    }
+    buttons.push_back({{"path", PathOf(*go)}, {"label", label}});
+  }
+  return {{"buttons", buttons}};
 }
 
 }  // namespace kerbside

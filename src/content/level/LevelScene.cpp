@@ -46,7 +46,9 @@ void LevelSceneBuilder::Build() {
   ParkingMode();
   Destinations();
   Water();
+  Guidance();
   Levels();
+  UnlockPopup();
   PassengerStops();
   Hazards();
   Online();

@@ -3,6 +3,8 @@
 // objects they wire together. The steps live in LevelScene.cpp (order, ground,
 // controllers, cameras, wiring), LevelSceneHud.cpp (HUD and dialogs),
 // LevelSceneObjectives.cpp (parking mode, destinations, water, levels),
+// LevelSceneGuidance.cpp (career checkpoints, arrow, route, minimap camera and
+// countdowns), LevelSceneUnlockPopup.cpp (the new-mode popup),
 // LevelScenePassengers.cpp (passenger stops), LevelSceneHazards.cpp (damage,
 // the speed budget, props) and LevelSceneOnline.cpp (the lobby and the networked
 // match). A new kind of content gets a step and a file of its own.
@@ -17,6 +19,8 @@ namespace kerbside {
 
 class Button;
 class Camera;
+class CareerArrowSystem;
+class Checkpoint;
 class FinalDestination;
 class GameAssets;
 class GameControllerScript;
@@ -35,6 +39,7 @@ class TolvNetwork;
 class Transform;
 class VirtualCamera;
 class waterCollision;
+struct LevelEntry;
 struct ObstacleEntry;
 
 class LevelSceneBuilder {
@@ -75,6 +80,15 @@ class LevelSceneBuilder {
   // The first level's tutorial: a hand over the bay, a message, and the hints
   // closing in time.
   void Tutorial(Level& level, GameObject& elements);
+  // ---- career guidance: the arrow, the route and the minimap camera ----
+  void Guidance();
+  // A level's checkpoints, in order, under its checkpoint set; such a level is
+  // cleared at its plain destination alone.
+  void Checkpoints(Level& level, const LevelEntry& entry, Checkpoint& set);
+  // A level's countdown, failing the level when it runs out.
+  void Countdown(const LevelEntry& entry, GameObject& elements);
+  // ---- the new-mode popup after a level clear ----
+  void UnlockPopup();
   // ---- passenger stops (LevelScenePassengers.cpp) ----
   void PassengerStops();
   // ---- damage, the speed budget, props and parked cars' wheels (LevelSceneHazards.cpp) ----
@@ -108,6 +122,7 @@ class LevelSceneBuilder {
   ParkingFinalDestination* hard_ = nullptr;
   ParkingPrecisionFinalDestination* precision_ = nullptr;
   std::vector<Ref<waterCollision>> waters_;
+  CareerArrowSystem* arrows_ = nullptr;
 };
 
 }  // namespace kerbside

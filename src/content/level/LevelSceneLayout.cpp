@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "content/LayoutKit.h"
 #include "content/SceneKit.h"
 #include "content/level/LevelSceneBuilder.h"
 #include "core/GameControllerScript.h"
@@ -23,40 +24,8 @@ namespace {
 
 using Anchor = RectTransform::Anchor;
 
-const Color kAmber{1.0f, 0.7f, 0.1f, 1.0f};
-const Color kOn{0.3f, 0.85f, 0.4f, 1.0f};
-const Color kOff{0.9f, 0.3f, 0.25f, 1.0f};
 
-struct Spot {
-  const char* path;
-  Anchor anchor;
-  Vector2 offset, size;
-};
-
-GameObject* At(Transform& root, const char* path) {
-  Transform* t = root.Find(path);
-  if (!t) Debug::LogError(fmt::format("HUD layout: no \"{}\" under \"{}\"", path, root.gameObject().name()));
-  return t ? &t->gameObject() : nullptr;
-}
-
-void Place(Transform& root, const Spot& spot) {
-  if (GameObject* go = At(root, spot.path)) go->AddComponent<RectTransform>().Set(spot.anchor, spot.offset, spot.size);
-}
-
-void Style(Transform& root, const char* path, int fontSize, const Color& color = Color::White()) {
-  if (GameObject* go = At(root, path)) {
-    if (Text* text = go->GetComponent<Text>()) {
-      text->fontSize = fontSize;
-      text->color = color;
-    }
-  }
-}
-
-void Tint(Transform& root, const char* path, const Color& color) {
-  if (GameObject* go = At(root, path)) {
-    if (Image* image = go->GetComponent<Image>()) image->color = color;
-  }
-}
+using namespace kit;
 
 }  // namespace
 

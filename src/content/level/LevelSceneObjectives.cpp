@@ -220,10 +220,13 @@ void LevelSceneBuilder::Levels() {
     destination.transform().SetParent(&go.transform());
     level.destinationPoint = Ref<Transform>(destination.transform());
     GameObject& checkpoints = scene_.CreateObject("Checkpoints", &go.transform());
-    level.checkpointManager = Ref<Checkpoint>(checkpoints.AddComponent<Checkpoint>());
+    Checkpoint& set = checkpoints.AddComponent<Checkpoint>();
+    level.checkpointManager = Ref<Checkpoint>(set);
+    Checkpoints(level, entry, set);
     GameObject& elements = scene_.CreateObject("Elements", &go.transform());
     level.levelElements = Ref<GameObject>(elements);
     for (const ObstacleEntry& o : entry.obstacles) Obstacle(o, elements.transform());
+    Countdown(entry, elements);
 
     if (entry.plainDestination) {
       GameObject& marker = kit::Empty(scene_, "PlainDestinationPoint", nullptr, *entry.plainDestination);
@@ -232,7 +235,8 @@ void LevelSceneBuilder::Levels() {
       place.target = Ref<Transform>(plain_->transform());
       place.marker = Ref<Transform>(marker.transform());
       level.toDoOnStartLevel.AddPersistent(place, "Apply");
-      level.toOpen.emplace_back(plain_->gameObject());
+      // With checkpoints, the last one switches the destination on.
+      if (entry.checkpoints.empty()) level.toOpen.emplace_back(plain_->gameObject());
       auto& rule = go.AddComponent<ReverseParkingRule>();
       rule.destination = Ref<FinalDestination>(*plain_);
       rule.reverseParking = entry.reverseParking;
